@@ -1,0 +1,37 @@
+// Busy state and progress of long operations.
+//
+// Operations announce their passes and report once per row or column; the
+// shell shows "Processing" with a percentage, first 1.2 s after the start
+// and then at most every 0.3 s, and processes pending window events at each
+// report it receives. Headless callers install no hooks and stay silent.
+// Everything runs on one thread: this is process-wide state.
+#pragma once
+
+#include <functional>
+
+class TProgressHooks {
+public:
+    virtual ~TProgressHooks() = default;
+    virtual void BusyBegin() {}
+    virtual void BusyEnd() {}
+    virtual void ProgressBegin() {}
+    virtual void Progress(int percent) { (void)percent; }
+    virtual void ProgressEnd() {}
+};
+
+// The hooks are not owned; nullptr removes them.
+void SetProgressHooks(TProgressHooks *hooks);
+TProgressHooks *ProgressHooks();
+// Seconds on a monotonic clock; replaceable so that tests control time.
+void SetProgressClock(std::function<double()> clock);
+
+void PushBusy();
+void PopBusy();
+bool IsBusy();
+
+void SetProgressPasses(int passes);
+void BeginProgress(int steps);
+void StepProgress(int position);
+void EndProgress();
+// True between BeginProgress and EndProgress.
+bool ProgressOpen();
