@@ -204,3 +204,19 @@ bool IsWritableImageName(const std::string &name)
 {
     return FilterIndexOf(LowerExtension(name), SaveFilter()) > 0;
 }
+
+std::string ApplySaveExtension(const std::string &chosen, const std::string &filter, int selectedIndex)
+{
+    const std::string ext = LowerExtension(chosen);
+    if (!ext.empty() && FilterIndexOf(ext, filter) > 0)
+        return chosen;
+    const auto entries = SplitFilter(filter);
+    if (selectedIndex < 1 || size_t(selectedIndex) > entries.size())
+        return chosen;
+    const std::string &masks = entries[size_t(selectedIndex) - 1].second;
+    const size_t star = masks.find('*');
+    if (star == std::string::npos)
+        return chosen;
+    const std::string first = masks.substr(star + 1, masks.find(';', star) - star - 1);
+    return first.empty() || first == ".*" ? chosen : ChangeExtension(chosen, first);
+}

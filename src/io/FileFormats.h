@@ -58,3 +58,7 @@ bool FormatSupportsAlpha(const std::string &name);
 bool IsHdrName(const std::string &name);
 bool IsReadableImage(const std::string &name);
 bool IsWritableImageName(const std::string &name);
+
+// The name a save dialog returns: kept when its extension is one of the
+// filter's, else given the first extension of the selected (1-based) entry.
+std::string ApplySaveExtension(const std::string &chosen, const std::string &filter, int selectedIndex);

@@ -592,6 +592,8 @@ bool SaveImageFile(const THdrImage *image, const std::string &name, TFreeExtraDa
         try {
             if (IsLibraryLoaded())
                 return SaveWithLibrary(*image, name, target, extra);
+            if (extra.Format == fi::FIF_UNKNOWN)
+                extra.Format = FormatFromExtension(name);
             return Codec().Write(*image, target, extra);
         } catch (const std::bad_alloc &) {
             extra.Error = "not enough memory to save the image";

@@ -36,36 +36,42 @@ std::string Quoted(const char *format, const std::string &name)
 
 } // namespace
 
+std::string &PendingError()
+{
+    static std::string error;
+    return error;
+}
+
 void DropFolderList()
 {
     FolderList().reset();
 }
 
-bool LoadDocument(std::unique_ptr<TImageDocument> &document, const std::string &name, bool quiet)
+bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet)
 {
     PendingMessage().clear();
+    PendingError().clear();
     if (name.empty())
         return false;
     QuietMode = quiet;
     TFreeExtraData extra;
     THdrImage image;
     if (!LoadImageFile(&image, name, extra)) {
+        PendingError() = extra.Error;
         PendingMessage() = Quoted("Unable to load image \"%s\"", name);
         if (!quiet)
             ShowMessageBox("Open image", PendingMessage(), mkError);
         return false;
     }
-    if (!document)
-        document = std::make_unique<TImageDocument>();
-    document->Image.Exchange(&image);
-    document->FileName = name;
-    document->HasFile = true;
-    document->SavedLevel = document->UndoLevel();
+    document.Image.Exchange(&image);
+    document.FileName = name;
+    document.HasFile = true;
+    document.SavedLevel = document.UndoLevel();
     const bool formatKeepsAlpha = IsLibraryLoaded() || FormatSupportsAlpha(name);
-    document->AlphaEnabled = extra.Alpha && formatKeepsAlpha && document->Image.HasTransparency();
-    document->HdrState = extra.HdrState;
-    document->Resolution = extra.ResolutionX > 0 ? extra.ResolutionX : 96.0f;
-    document->Metadata = std::move(extra.Metadata);
+    document.AlphaEnabled = extra.Alpha && formatKeepsAlpha && document.Image.HasTransparency();
+    document.HdrState = extra.HdrState;
+    document.Resolution = extra.ResolutionX > 0 ? extra.ResolutionX : 96.0f;
+    document.Metadata = std::move(extra.Metadata);
     if (!quiet) {
         const std::string folder = ExtractFileDir(name);
         if (folder != FileFolders().LastOpen)
@@ -78,6 +84,7 @@ bool LoadDocument(std::unique_ptr<TImageDocument> &document, const std::string &
 bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet)
 {
     PendingMessage().clear();
+    PendingError().clear();
     if (!document || name.empty())
         return false;
     QuietMode = quiet;
@@ -97,6 +104,7 @@ bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet)
         extra.Alpha = false;
     }
     if (!SaveImageFile(&document->Image, name, extra)) {
+        PendingError() = extra.Error;
         PendingMessage() = Quoted("Unable to save image \"%s\"", name);
         if (!quiet)
             ShowMessageBox("Save image", PendingMessage(), mkError);

@@ -28,6 +28,9 @@ struct TImageDocument {
     bool IsModified() const { return !HasFile || UndoLevel() != SavedLevel; }
 };
 
+// Why the last LoadDocument or SaveDocument failed (for headless callers).
+std::string &PendingError();
+
 // Last folders of the open and save dialogs (kept in the settings file).
 struct TFileFolders {
     std::string LastOpen;
@@ -35,10 +38,11 @@ struct TFileFolders {
 };
 TFileFolders &FileFolders();
 
-// Loads `name` into `document` (a new one is created when it is empty).
-// Unless quiet, a failure is shown; the message is kept in PendingMessage()
-// in every case.
-bool LoadDocument(std::unique_ptr<TImageDocument> &document, const std::string &name, bool quiet);
+// Loads `name` into `document` (a fresh record for a new document); on
+// failure the document is left as it was. Unless quiet, a failure is shown;
+// the message is kept in PendingMessage() in every case and the reason in
+// PendingError().
+bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet);
 bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet);
 
 // Browsing through the image files of the document's folder: mode 0 first,

@@ -37,8 +37,8 @@ struct ImageDocumentTest : ::testing::Test {
 
 TEST_F(ImageDocumentTest, LoadTakesStateFromTheFile)
 {
-    std::unique_ptr<TImageDocument> doc;
-    ASSERT_TRUE(LoadDocument(doc, TestData("pngsuite_basn6a08_rgba8.png"), false));
+    auto doc = std::make_unique<TImageDocument>();
+    ASSERT_TRUE(LoadDocument(*doc, TestData("pngsuite_basn6a08_rgba8.png"), false));
     EXPECT_TRUE(doc->HasFile);
     EXPECT_TRUE(doc->AlphaEnabled);
     EXPECT_EQ(doc->HdrState, 0);
@@ -49,7 +49,7 @@ TEST_F(ImageDocumentTest, LoadTakesStateFromTheFile)
 
     // The same document takes the next file; a float file gets its state.
     TImageDocument *same = doc.get();
-    ASSERT_TRUE(LoadDocument(doc, TestData("openexr_BrightRings_half_over1000.exr"), true));
+    ASSERT_TRUE(LoadDocument(*doc, TestData("openexr_BrightRings_half_over1000.exr"), true));
     EXPECT_EQ(doc.get(), same);
     EXPECT_EQ(doc->HdrState, 1);
     EXPECT_FALSE(doc->AlphaEnabled);
@@ -63,17 +63,20 @@ TEST_F(ImageDocumentTest, OpaqueAlphaChannelIsNotKept)
     TFreeExtraData extra;
     extra.Alpha = true;
     ASSERT_TRUE(SaveImageFile(&img, Dir.File("opaque.png"), extra));
-    std::unique_ptr<TImageDocument> doc;
-    ASSERT_TRUE(LoadDocument(doc, Dir.File("opaque.png"), true));
+    auto doc = std::make_unique<TImageDocument>();
+    ASSERT_TRUE(LoadDocument(*doc, Dir.File("opaque.png"), true));
     EXPECT_FALSE(doc->AlphaEnabled);
 }
 
 TEST_F(ImageDocumentTest, FailuresShowTheirMessageUnlessQuiet)
 {
-    std::unique_ptr<TImageDocument> doc;
+    TImageDocument doc;
+    doc.Image.SetSize(5, 5);
     const std::string bad = TestData("damaged/pillow_truncated_image.png");
     EXPECT_FALSE(LoadDocument(doc, bad, false));
-    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(doc.Image.Width(), 5); // untouched
+    EXPECT_FALSE(doc.HasFile);
+    EXPECT_FALSE(PendingError().empty());
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Title, "Open image");
     EXPECT_EQ(Shown[0].Text, "Unable to load image \"" + bad + "\"");
@@ -87,8 +90,8 @@ TEST_F(ImageDocumentTest, MismatchedExtensionLeavesAPendingMessage)
 {
     const std::string name = Dir.File("photo.jpg");
     WriteBytes(name, ReadBytes(TestData("pngsuite_basn2c08_rgb8.png")));
-    std::unique_ptr<TImageDocument> doc;
-    ASSERT_TRUE(LoadDocument(doc, name, false));
+    auto doc = std::make_unique<TImageDocument>();
+    ASSERT_TRUE(LoadDocument(*doc, name, false));
     EXPECT_NE(PendingMessage().find(DescribeFormat(fi::FIF_PNG)), std::string::npos);
 }
 

@@ -81,8 +81,11 @@ struct MetadataFileTest : ::testing::Test {
     }
     std::unique_ptr<TImageDocument> Load(const std::string &name)
     {
-        std::unique_ptr<TImageDocument> doc;
-        EXPECT_TRUE(LoadDocument(doc, name, true)) << name;
+        auto doc = std::make_unique<TImageDocument>();
+        if (!LoadDocument(*doc, name, true)) {
+            ADD_FAILURE() << name;
+            return nullptr;
+        }
         return doc;
     }
     TTempDir Dir;
