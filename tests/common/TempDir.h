@@ -41,7 +41,10 @@ private:
     std::string FPath;
 };
 
-inline std::string TestData(const std::string &name) { return std::string(LUMINI_TEST_DATA) + "/" + name; }
+inline std::string TestData(const std::string &name)
+{
+    return std::string(LUMINI_TEST_DATA) + "/" + name;
+}
 
 inline std::string ReadBytes(const std::string &name)
 {
