@@ -1,5 +1,6 @@
 #include "filters/HdrResize.h"
 
+#include "filters/PixelLanes.h"
 #include "image/HdrProgress.h"
 
 #include <algorithm>
@@ -172,15 +173,12 @@ TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, 
 
 // Weighted sums over the weight sum, clamped; the raw sums when the weights
 // cancel out.
-inline void Normalise(TPixelHdr &p, int32_t weightSum)
+inline TPixelLanes Normalise(TPixelLanes acc, int32_t weightSum)
 {
     if (weightSum == 0)
-        return;
+        return acc;
     const float sum = float(weightSum);
-    p.Blue = ClampUnit(p.Blue / sum);
-    p.Green = ClampUnit(p.Green / sum);
-    p.Red = ClampUnit(p.Red / sum);
-    p.Alpha = ClampUnit(p.Alpha / sum);
+    return ClampUnitLanes(acc / SplatLanes(sum));
 }
 
 void ResampleRow(const TPixelHdr *in, TPixelHdr *out, const TContributorList &columns)
@@ -191,52 +189,88 @@ void ResampleRow(const TPixelHdr *in, TPixelHdr *out, const TContributorList &co
             out[i] = BlackPixel;
             continue;
         }
-        TPixelHdr acc{0, 0, 0, 0};
+        TPixelLanes acc = SplatLanes(0);
         for (const TContributor &c : entry.Contributors) {
             const float w = c.Weight;
-            const TPixelHdr &p = in[c.Pixel];
-            acc.Blue += w * p.Blue;
-            acc.Green += w * p.Green;
-            acc.Red += w * p.Red;
-            acc.Alpha += w * p.Alpha;
+            acc += SplatLanes(w) * LoadLanes(in[c.Pixel]);
         }
-        Normalise(acc, entry.WeightSum);
-        out[i] = acc;
+        StoreLanes(out[i], Normalise(acc, entry.WeightSum));
     }
 }
+
+// Results of the row pass, kept only for the source rows that the column
+// pass still needs: row p lives in slot p mod Slots, and Slots covers the
+// widest span of rows one output row reads, so the rows of one output row
+// never share a slot. Output rows move down the image, so each source row
+// is computed once; only the mirrored rows at the edges come back.
+class TRowCache {
+public:
+    TRowCache(const THdrImage &source, const TContributorList &columns, const TContributorList &rows)
+        : Source(source), Columns(columns), Width(int(columns.size()))
+    {
+        for (const TContributorEntry &e : rows) {
+            if (e.Count == 0)
+                continue;
+            int lo = e.Contributors[0].Pixel, hi = lo;
+            for (const TContributor &c : e.Contributors) {
+                lo = std::min<int>(lo, c.Pixel);
+                hi = std::max<int>(hi, c.Pixel);
+            }
+            Slots = std::max(Slots, hi - lo + 1);
+        }
+        Lines.resize(size_t(Slots) * size_t(Width));
+        Tags.assign(size_t(Slots), -1);
+    }
+
+    // Makes every row of the entry available.
+    void Fetch(const TContributorEntry &entry)
+    {
+        for (const TContributor &c : entry.Contributors) {
+            const size_t slot = c.Pixel % size_t(Slots);
+            if (Tags[slot] != c.Pixel) {
+                ResampleRow(Source.Row(c.Pixel), Line(c.Pixel), Columns);
+                Tags[slot] = c.Pixel;
+            }
+        }
+    }
+
+    const TPixelHdr *Row(int pixel) const { return Lines.data() + (size_t(pixel) % size_t(Slots)) * size_t(Width); }
+
+private:
+    TPixelHdr *Line(int pixel) { return Lines.data() + (size_t(pixel) % size_t(Slots)) * size_t(Width); }
+
+    const THdrImage &Source;
+    const TContributorList &Columns;
+    int Width;
+    int Slots = 1;
+    std::vector<TPixelHdr> Lines;
+    std::vector<int> Tags;
+};
 
 // One output row of the column pass: the contributing rows are added one
 // after the other across the whole width, which gives every pixel the same
 // sums in the same order as walking each column.
-void ResampleColumns(const THdrImage &temp, const TContributorEntry &entry, TPixelHdr *out, int width)
+void ResampleColumns(const TRowCache &cache, const TContributorEntry &entry, TPixelHdr *out, int width)
 {
     if (entry.Count == 0) {
         std::fill(out, out + width, BlackPixel);
         return;
     }
     const TContributor *c = entry.Contributors.data();
-    {
-        const float w = c[0].Weight;
-        const TPixelHdr *t = temp.Row(c[0].Pixel);
-        for (int x = 0; x < width; ++x) {
-            out[x].Blue = 0.0f + w * t[x].Blue;
-            out[x].Green = 0.0f + w * t[x].Green;
-            out[x].Red = 0.0f + w * t[x].Red;
-            out[x].Alpha = 0.0f + w * t[x].Alpha;
-        }
-    }
-    for (int k = 1; k < entry.Count; ++k) {
+    const TPixelLanes zero = SplatLanes(0);
+    for (int k = 0; k < entry.Count; ++k) {
         const float w = c[k].Weight;
-        const TPixelHdr *t = temp.Row(c[k].Pixel);
-        for (int x = 0; x < width; ++x) {
-            out[x].Blue += w * t[x].Blue;
-            out[x].Green += w * t[x].Green;
-            out[x].Red += w * t[x].Red;
-            out[x].Alpha += w * t[x].Alpha;
-        }
+        const TPixelLanes weight = SplatLanes(w);
+        const TPixelHdr *t = cache.Row(c[k].Pixel);
+        if (k == 0)
+            for (int x = 0; x < width; ++x)
+                StoreLanes(out[x], zero + weight * LoadLanes(t[x]));
+        else
+            for (int x = 0; x < width; ++x)
+                StoreLanes(out[x], LoadLanes(out[x]) + weight * LoadLanes(t[x]));
     }
     for (int x = 0; x < width; ++x)
-        Normalise(out[x], entry.WeightSum);
+        StoreLanes(out[x], Normalise(LoadLanes(out[x]), entry.WeightSum));
 }
 
 } // namespace
@@ -296,19 +330,16 @@ bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel ker
         support = EffectiveSupport(kernel, support);
         const int w = source.Width(), h = source.Height();
         const int nw = destination.Width(), nh = destination.Height();
-        TProgressScope progress(h + nh + 2 * nw);
+        TProgressScope progress(nw + 2 * nh);
         int position = 0;
-
-        THdrImage temp(nw, h);
         const TContributorList columns = ContributorsOf(nw, w, kernel, support, &position);
-        for (int y = 0; y < h; ++y) {
-            StepProgress(position++);
-            ResampleRow(source.Row(y), temp.Row(y), columns);
-        }
         const TContributorList rows = ContributorsOf(nh, h, kernel, support, &position);
+        TRowCache cache(source, columns, rows);
         for (int y = 0; y < nh; ++y) {
-            StepProgress(position + int(int64_t(y) * nw / nh));
-            ResampleColumns(temp, rows[size_t(y)], destination.Row(y), nw);
+            StepProgress(position++);
+            const TContributorEntry &entry = rows[size_t(y)];
+            cache.Fetch(entry);
+            ResampleColumns(cache, entry, destination.Row(y), nw);
         }
     } catch (const std::bad_alloc &) {
         return false;

@@ -4,8 +4,8 @@
 // pixel is mapped back into the source around the two images' centres and
 // read with THdrManager: mode 0 or 1 takes the nearest pixel, modes 2..9
 // the sampler's kernels (clamped to 0..1, alpha included). Uncovered areas
-// take the background; with NoColor they keep the source pixel at the same
-// position and the size never grows.
+// take the background exactly; with NoColor they keep the source pixel at
+// the same position and the size never grows.
 //
 // A grown canvas larger than 65535 pixels or a non-finite angle is refused
 // (false) before anything changes; when memory runs out the functions

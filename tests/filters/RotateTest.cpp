@@ -35,10 +35,16 @@ std::unique_ptr<THdrImage> RefRotate(const THdrImage &source, float angle, bool 
     for (int j = 0; j < nh; ++j)
         for (int i = 0; i < nw; ++i) {
             const float dx = float(i) - float(nw - 1) * 0.5f, dy = float(j) - float(nh - 1) * 0.5f;
+            const float x = dx * c - dy * s + float(w - 1) * 0.5f, y = dy * c + dx * s + float(h - 1) * 0.5f;
+            const TPixelHdr behind = keep ? source.Pixel(i, j) : background;
             if (keep)
-                sampler.Background = source.Pixel(i, j);
-            out->Pixel(i, j) =
-                sampler.Sample(dx * c - dy * s + float(w - 1) * 0.5f, dy * c + dx * s + float(h - 1) * 0.5f);
+                sampler.Background = behind;
+            out->Pixel(i, j) = sampler.Sample(x, y);
+            // Where every tap of a kernel misses the source, the background
+            // itself (clamped), not the kernel's weighted sum of it.
+            const int r = FilterRadius(mode), cx = int(std::floor(x)), cy = int(std::floor(y));
+            if (mode >= 2 && (cx + r < 0 || cx - r + 1 >= w || cy + r < 0 || cy - r + 1 >= h))
+                out->Pixel(i, j) = ClampUnitPixel(behind);
         }
     return out;
 }
@@ -118,15 +124,19 @@ TEST(RotateFree, QuarterAndHalfTurnsMatchTheExactTurns)
 TEST(RotateFree, EveryModeMapsPixelsBackIntoTheSource)
 {
     // Odd and even sizes, with and without a grown canvas, each filter.
-    const auto source = SmoothImage(13, 8);
+    // Values above 1 show where kernels clamp.
+    auto source = SmoothImage(13, 8);
+    source->Pixel(6, 4) = {3, 2, 1.5f, 1};
+    source->Pixel(0, 0) = {2, 0.5f, 0.25f, 4};
     for (int mode = 0; mode <= 9; ++mode)
         for (float angle : {17.0f, -90.0f, 123.5f})
-            for (bool adjust : {true, false}) {
-                THdrImage turned;
-                ASSERT_TRUE(RotateTo(*source, turned, angle, adjust, Teal, mode));
-                EXPECT_TRUE(SameImages(turned, *RefRotate(*source, angle, adjust, Teal, mode)))
-                    << "mode " << mode << " angle " << angle << " adjust " << adjust;
-            }
+            for (bool adjust : {true, false})
+                for (const TPixelHdr &background : {Teal, NoColor}) {
+                    THdrImage turned;
+                    ASSERT_TRUE(RotateTo(*source, turned, angle, adjust, background, mode));
+                    EXPECT_TRUE(SameImages(turned, *RefRotate(*source, angle, adjust, background, mode)))
+                        << "mode " << mode << " angle " << angle << " adjust " << adjust;
+                }
     EXPECT_FALSE(ProgressOpen());
 }
 
@@ -142,11 +152,8 @@ TEST(RotateFree, UncoveredCornersTakeTheBackground)
                 ASSERT_TRUE(RotateTo(*source, turned, 45, adjust, background, mode));
                 const int w = turned.Width(), h = turned.Height();
                 EXPECT_EQ(w, adjust ? 29 : 20);
-                // The kernel weights add up to 1 only within rounding, and
-                // Lanczos's only nearly.
-                const float tol = mode == 9 ? 1e-3f : 1e-6f;
                 for (TPoint corner : {TPoint{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
-                    ExpectNear(turned.Pixel(corner.X, corner.Y), background, tol, "mode " + std::to_string(mode));
+                    EXPECT_TRUE(SameBits(turned.Pixel(corner.X, corner.Y), background)) << "mode " << mode;
             }
 }
 
