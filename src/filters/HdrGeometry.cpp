@@ -7,33 +7,30 @@
 
 namespace {
 
-// Pixels of one source column are gathered into a destination row in
-// square tiles, so that the source rows of a tile stay in cache while the
-// tile is written.
-constexpr int TurnTile = 32;
+// The source is read in strips of a few rows: each destination row then
+// receives that many neighbouring pixels at a time (whole cache lines)
+// while the strip's rows stream through the cache.
+constexpr int TurnStrip = 8;
 
 template <bool Clockwise> void TurnPixels(const THdrImage &source, THdrImage &destination)
 {
     const int w = source.Width(), h = source.Height();
-    const TPixelHdr *rows[TurnTile];
-    for (int y0 = 0; y0 < h; y0 += TurnTile) {
-        const int n = std::min(TurnTile, h - y0);
+    const TPixelHdr *rows[TurnStrip];
+    for (int y0 = 0; y0 < h; y0 += TurnStrip) {
+        const int n = std::min(TurnStrip, h - y0);
         for (int k = 0; k < n; ++k)
             rows[k] = source.Row(y0 + k);
-        for (int x0 = 0; x0 < w; x0 += TurnTile) {
-            const int x1 = std::min(w, x0 + TurnTile);
-            for (int x = x0; x < x1; ++x) {
-                if (Clockwise) {
-                    // (x, y) goes to column h - 1 - y of row x.
-                    TPixelHdr *d = destination.Row(x) + (h - 1 - y0);
-                    for (int k = 0; k < n; ++k)
-                        d[-k] = rows[k][x];
-                } else {
-                    // (x, y) goes to column y of row w - 1 - x.
-                    TPixelHdr *d = destination.Row(w - 1 - x) + y0;
-                    for (int k = 0; k < n; ++k)
-                        d[k] = rows[k][x];
-                }
+        for (int x = 0; x < w; ++x) {
+            if (Clockwise) {
+                // (x, y) goes to column h - 1 - y of row x.
+                TPixelHdr *d = destination.Row(x) + (h - 1 - y0);
+                for (int k = 0; k < n; ++k)
+                    d[-k] = rows[k][x];
+            } else {
+                // (x, y) goes to column y of row w - 1 - x.
+                TPixelHdr *d = destination.Row(w - 1 - x) + y0;
+                for (int k = 0; k < n; ++k)
+                    d[k] = rows[k][x];
             }
         }
     }

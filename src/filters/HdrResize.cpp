@@ -162,7 +162,7 @@ TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, 
             const float k = down ? kernel((centre - float(j)) * scale) * scale : kernel(centre - float(j));
             const float weight = std::clamp(std::nearbyint(k * 1000.0f), -32768.0f, 32767.0f);
             if (!(std::fabs(weight) > 0))
-                continue; // zero weights are skipped (and a kernel's NaN)
+                continue; // zero weights add nothing; a NaN weight is dropped as well
             entry.Contributors.push_back({int16_t(weight), uint16_t(MirrorIndex(j, oldSize))});
             entry.WeightSum += int32_t(weight);
         }
@@ -257,6 +257,8 @@ void ResampleColumns(const TRowCache &cache, const TContributorEntry &entry, TPi
         return;
     }
     const TContributor *c = entry.Contributors.data();
+    // The first term is added to zero as a running total would be, which
+    // turns a product of -0 into +0.
     const TPixelLanes zero = SplatLanes(0);
     for (int k = 0; k < entry.Count; ++k) {
         const float w = c[k].Weight;

@@ -33,10 +33,12 @@ inline int RoundPosition(float v)
 // THdrManager::Sample with a kernel filter, for a position whose taps all
 // lie on the image: the same products, added in the same order, with the
 // column weights computed once instead of once for every tap row.
+constexpr int MaxTapRadius = 3;
+
 TPixelHdr SampleInside(const THdrImage &source, const THdrManager &sampler, int c, int d, float x, float y)
 {
     const int r = sampler.Radius();
-    float kx[6];
+    float kx[2 * MaxTapRadius];
     for (int k = 0; k < 2 * r; ++k)
         kx[k] = sampler.Kernel(x - float(c - r + 1 + k));
     TPixelLanes acc = SplatLanes(0);
@@ -112,6 +114,7 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
         // the nearest pixel.
         const bool kernel = mode >= 2 && mode <= 9;
         const int r = kernel ? sampler.Radius() : 0;
+        const bool direct = r <= MaxTapRadius;
         // A position whose taps all miss the source takes the background
         // itself rather than the background times the kernel's weight sum,
         // which is 1 only within rounding (Lanczos: within 1e-3); kernels
@@ -135,7 +138,7 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
                     out[i] = px >= 0 && px < w && py >= 0 && py < h ? source.Pixel(px, py) : uncovered(i, j);
                 } else {
                     const int c = int(std::floor(x)), d = int(std::floor(y));
-                    if (c - r + 1 >= 0 && c + r < w && d - r + 1 >= 0 && d + r < h) {
+                    if (direct && c - r + 1 >= 0 && c + r < w && d - r + 1 >= 0 && d + r < h) {
                         out[i] = SampleInside(source, sampler, c, d, x, y);
                     } else if (c + r < 0 || c - r + 1 >= w || d + r < 0 || d - r + 1 >= h) {
                         out[i] = uncovered(i, j);
