@@ -221,6 +221,34 @@ protected:
     ~TUndoHost() = default;
 };
 
+// A host over plain fields, for an owner without a view (a document record,
+// the batch runner); a document frame derives from it to add the
+// notifications.
+class TUndoFields : public TUndoHost {
+public:
+    TUndoFields(THdrImage &image, TUndoList &list, bool &alphaEnabled, float &resolution, uint8_t &hdrState)
+        : FImage(image), FList(list), FAlpha(alphaEnabled), FResolution(resolution), FHdrState(hdrState)
+    {
+    }
+    virtual ~TUndoFields() = default;
+    THdrImage &UndoImage() override { return FImage; }
+    TUndoList &UndoList() override { return FList; }
+    TUndoDocState UndoState() const override { return {FAlpha, FResolution, FHdrState}; }
+    void SetUndoState(const TUndoDocState &state) override
+    {
+        FAlpha = state.AlphaEnabled;
+        FResolution = state.Resolution;
+        FHdrState = state.HdrState;
+    }
+
+private:
+    THdrImage &FImage;
+    TUndoList &FList;
+    bool &FAlpha;
+    float &FResolution;
+    uint8_t &FHdrState;
+};
+
 // Records the state before an operation of the given kind:
 //   0 resolution change only (no pixels); 1 tone mapping; 2 batch script;
 //   3 whole image, size changes allowed; 4 adjustments, filters, fill,

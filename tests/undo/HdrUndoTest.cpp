@@ -547,3 +547,29 @@ TEST(UndoList, RecordIdsAndSubListTraversal)
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Level(), 1);
 }
+
+TEST(UndoList, HostOverPlainFields)
+{
+    // A document record without a view: image, history and state fields.
+    struct {
+        THdrImage Image{4, 4};
+        TUndoList Undo;
+        bool AlphaEnabled = false;
+        float Resolution = 150;
+        uint8_t HdrState = 1;
+    } doc;
+    TUndoFields host(doc.Image, doc.Undo, doc.AlphaEnabled, doc.Resolution, doc.HdrState);
+    ASSERT_TRUE(SaveUndo(host, 1, "Tone mapping"));
+    doc.Image.FillRect(WholeRect, WhitePixel);
+    doc.HdrState = 0;
+    doc.AlphaEnabled = true;
+    UndoCommand(host);
+    EXPECT_EQ(doc.HdrState, 1);
+    EXPECT_FALSE(doc.AlphaEnabled);
+    EXPECT_FLOAT_EQ(doc.Resolution, 150);
+    EXPECT_EQ(doc.Image.Pixel(0, 0).Alpha, 0);
+    RedoCommand(host);
+    EXPECT_EQ(doc.HdrState, 0);
+    EXPECT_TRUE(doc.AlphaEnabled);
+    EXPECT_EQ(doc.Image.Pixel(0, 0).Alpha, 1);
+}
