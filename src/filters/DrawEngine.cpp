@@ -7,7 +7,10 @@
 
 namespace {
 
-inline uint8_t AlphaOf(TColor32 c) { return uint8_t(c >> 24); }
+inline uint8_t AlphaOf(TColor32 c)
+{
+    return uint8_t(c >> 24);
+}
 
 inline TColor32 ScaleAlpha(TColor32 c, float f)
 {
@@ -15,7 +18,10 @@ inline TColor32 ScaleAlpha(TColor32 c, float f)
     return (c & 0x00FFFFFFu) | (TColor32(a > 0 ? RoundHalfEvenSmall(a) : 0) << 24);
 }
 
-inline float Frac(float v) { return v - std::trunc(v); }
+inline float Frac(float v)
+{
+    return v - std::trunc(v);
+}
 
 inline uint8_t MixByte(uint8_t old, uint8_t target, float opacity)
 {
@@ -521,7 +527,7 @@ void BeginDraw(THdrAlpha &mask, const TRect &clip)
 void BeginDraw(TDrawCanvas &canvas, const TRect &clip)
 {
     S.Canvas = &canvas;
-    S.Select(dtCanvas, TRect{0, 0, 2000, 2000}, clip);
+    S.Select(dtCanvas, canvas.Bounds(), clip);
 }
 
 void EndDraw()
@@ -534,9 +540,18 @@ void EndDraw()
     S.Bounds = S.Clip = EmptyRect;
 }
 
-TDrawTargetKind DrawTargetKind() { return S.Kind; }
-TRect DrawBounds() { return S.Bounds; }
-TRect DrawClipRect() { return S.Kind == dtNone ? EmptyRect : S.Clip; }
+TDrawTargetKind DrawTargetKind()
+{
+    return S.Kind;
+}
+TRect DrawBounds()
+{
+    return S.Bounds;
+}
+TRect DrawClipRect()
+{
+    return S.Kind == dtNone ? EmptyRect : S.Clip;
+}
 
 void SetPlotMode(int mode)
 {
@@ -547,7 +562,10 @@ void SetPlotMode(int mode)
         S.Softness = DefaultPenSoftness(S.Width);
 }
 
-int PlotMode() { return S.Mode; }
+int PlotMode()
+{
+    return S.Mode;
+}
 
 void SetPenWidth(int width)
 {
@@ -555,9 +573,18 @@ void SetPenWidth(int width)
     S.UpdateStep();
 }
 
-int PenWidth() { return S.Width; }
-void SetAntialias(bool on) { S.AntialiasOn = on; }
-bool Antialias() { return S.AntialiasOn; }
+int PenWidth()
+{
+    return S.Width;
+}
+void SetAntialias(bool on)
+{
+    S.AntialiasOn = on;
+}
+bool Antialias()
+{
+    return S.AntialiasOn;
+}
 
 void SetPenSoftness(float softness)
 {
@@ -569,7 +596,10 @@ void SetPenSoftness(float softness)
         S.Softness = std::min(softness, 1.0f);
 }
 
-float PenSoftness() { return S.Softness; }
+float PenSoftness()
+{
+    return S.Softness;
+}
 
 float DefaultPenSoftness(int width)
 {
@@ -596,7 +626,10 @@ void SetLineStyle(int style)
         S.Pattern = 0;
 }
 
-int LineStyle() { return S.Style; }
+int LineStyle()
+{
+    return S.Style;
+}
 
 void SetLinePattern(uint8_t pattern)
 {
@@ -605,11 +638,20 @@ void SetLinePattern(uint8_t pattern)
         S.Pattern = pattern;
 }
 
-uint8_t LinePattern() { return S.Pattern; }
+uint8_t LinePattern()
+{
+    return S.Pattern;
+}
 
-void ResetDash() { S.Phase = S.Spacing = S.Run = 0; }
+void ResetDash()
+{
+    S.Phase = S.Spacing = S.Run = 0;
+}
 
-int DashPhase() { return S.Phase; }
+int DashPhase()
+{
+    return S.Phase;
+}
 
 // ---------------------------------------------------------------- primitives
 
@@ -701,7 +743,10 @@ void FillColumn(int x, int a, int b, TColor32 colour)
         S.Column(x, a, b, colour);
 }
 
-void FillRectF(const TRectF &rect, TColor32 colour) { S.RectF(rect, colour); }
+void FillRectF(const TRectF &rect, TColor32 colour)
+{
+    S.RectF(rect, colour);
+}
 
 void PaintCoverageRow(const float *row, int count, int x0, int y, float divisor, TColor32 colour)
 {

@@ -44,6 +44,9 @@ struct TBitmapView {
 class TDrawCanvas {
 public:
     virtual ~TDrawCanvas() = default;
+    // The drawable area; the default is a fixed 2000 x 2000, so a surface
+    // larger than that should give its own size.
+    virtual TRect Bounds() const { return TRect{0, 0, 2000, 2000}; }
     virtual TColor32 GetPixel(int x, int y) = 0;
     virtual void SetPixel(int x, int y, TColor32 colour) = 0;
     // Mixes every pixel of the (already clipped) rectangle toward the

@@ -17,11 +17,20 @@ constexpr double HalfPi = std::numbers::pi / 2;
 // radius of millions of pixels) would reach, and it would exhaust memory.
 constexpr int MaxCurvePoints = 1 << 20;
 
-inline uint8_t AlphaOf(TColor32 c) { return uint8_t(c >> 24); }
+inline uint8_t AlphaOf(TColor32 c)
+{
+    return uint8_t(c >> 24);
+}
 
-bool Near(TPointF p, TPointF q) { return PointsNear(p, q, 1.5f); }
+bool Near(TPointF p, TPointF q)
+{
+    return PointsNear(p, q, 1.5f);
+}
 
-TPointF At(double x, double y) { return {float(x), float(y)}; }
+TPointF At(double x, double y)
+{
+    return {float(x), float(y)};
+}
 
 // Round half to even, limited to [0, cap] (NaN gives 0).
 int RoundCapped(double v, int cap)
@@ -89,7 +98,10 @@ TPointFArray EllipsePoints(const TRectF &r)
     return out;
 }
 
-double CornerRadius(const TRectF &r) { return std::min(double(r.Width()), double(r.Height())) / 3; }
+double CornerRadius(const TRectF &r)
+{
+    return std::min(double(r.Width()), double(r.Height())) / 3;
+}
 
 TPointFArray RoundRectPoints(const TRectF &r)
 {
@@ -215,7 +227,7 @@ TPointFArray ChamferPoints(const TRectF &r)
     const float c = std::min(r.Width(), r.Height()) / 4.5f;
     if (c < 2)
         return ShapePoints(skRectangle, r);
-    return {{r.Right, r.Bottom - c}, {r.Right, r.Top + c},   {r.Right - c, r.Top},  {r.Left + c, r.Top},
+    return {{r.Right, r.Bottom - c}, {r.Right, r.Top + c},   {r.Right - c, r.Top},   {r.Left + c, r.Top},
             {r.Left, r.Top + c},     {r.Left, r.Bottom - c}, {r.Left + c, r.Bottom}, {r.Right - c, r.Bottom}};
 }
 

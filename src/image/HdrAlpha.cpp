@@ -5,9 +5,15 @@
 #include <new>
 #include <stdexcept>
 
-void THdrAlpha::TFree::operator()(float *p) const { std::free(p); }
+void THdrAlpha::TFree::operator()(float *p) const
+{
+    std::free(p);
+}
 
-THdrAlpha::THdrAlpha(int width, int height) { SetSize(width, height); }
+THdrAlpha::THdrAlpha(int width, int height)
+{
+    SetSize(width, height);
+}
 
 void THdrAlpha::Clear()
 {
@@ -85,8 +91,7 @@ void EraseThroughMask(const THdrAlpha &mask, THdrImage &image, int x, int y)
     }
 }
 
-bool MixThroughMask(THdrImage &image, const THdrImage &saved, const TRect &rect, const THdrAlpha &mask, int x,
-                    int y)
+bool MixThroughMask(THdrImage &image, const THdrImage &saved, const TRect &rect, const THdrAlpha &mask, int x, int y)
 {
     if (mask.IsEmpty() || RectIsEmpty(rect) || !RectInRect(rect, image.BoundsRect()))
         return false;

@@ -58,7 +58,10 @@ private:
 
 // ---------------------------------------------------------------- levels
 
-inline float LevelFromColor(TColor32 c) { return float(double(c & 0xFFFF) / 65535.0); }
+inline float LevelFromColor(TColor32 c)
+{
+    return float(double(c & 0xFFFF) / 65535.0);
+}
 
 inline TColor32 ColorFromLevel(float v)
 {
@@ -94,5 +97,4 @@ void EraseThroughMask(const THdrAlpha &mask, THdrImage &image, int x, int y);
 // all four channels. Done only when `rect` lies wholly inside the image,
 // inside the placed mask, and `saved` has the size of `rect`; returns
 // whether it was done.
-bool MixThroughMask(THdrImage &image, const THdrImage &saved, const TRect &rect, const THdrAlpha &mask, int x,
-                    int y);
+bool MixThroughMask(THdrImage &image, const THdrImage &saved, const TRect &rect, const THdrAlpha &mask, int x, int y);

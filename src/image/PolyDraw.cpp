@@ -73,9 +73,15 @@ private:
     int64_t TopSub, BottomSub;
 };
 
-int Sign(int64_t v) { return (v > 0) - (v < 0); }
+int Sign(int64_t v)
+{
+    return (v > 0) - (v < 0);
+}
 
-float Frac(float v) { return v - std::trunc(v); }
+float Frac(float v)
+{
+    return v - std::trunc(v);
+}
 
 // Pixel-row divisor: the non-empty sub-rows of the row, scaled up for a
 // partly covered first or last row.
@@ -168,8 +174,8 @@ void AddSpanCoverage(TSingleArray &row, int64_t xa, int64_t xb, int f)
         row[size_t(std::ceil(b))] += fb;
 }
 
-void RasterizePolyEdges(const TPolyEdges &edges, float left, float top, float right, float bottom, int fillRule,
-                        int f, TColor32 colour)
+void RasterizePolyEdges(const TPolyEdges &edges, float left, float top, float right, float bottom, int fillRule, int f,
+                        TColor32 colour)
 {
     if (edges.empty() || f <= 0)
         return;
@@ -269,6 +275,12 @@ template <class P, class Real> static bool PointInPolygonT(const std::vector<P> 
     return inside;
 }
 
-bool PointInPolygon(const TPointArray &points, TPoint p) { return PointInPolygonT<TPoint, double>(points, p); }
+bool PointInPolygon(const TPointArray &points, TPoint p)
+{
+    return PointInPolygonT<TPoint, double>(points, p);
+}
 
-bool PointInPolygonF(const TPointFArray &points, TPointF p) { return PointInPolygonT<TPointF, float>(points, p); }
+bool PointInPolygonF(const TPointFArray &points, TPointF p)
+{
+    return PointInPolygonT<TPointF, float>(points, p);
+}

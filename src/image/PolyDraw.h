@@ -25,7 +25,7 @@ struct TEdgeData {
     bool Up = false;
 };
 
-using TEdgeArray = std::vector<TEdgeData>; // crossings of one sub-row
+using TEdgeArray = std::vector<TEdgeData>;  // crossings of one sub-row
 using TPolyEdges = std::vector<TEdgeArray>; // entry 0: topmost sub-row
 using TSingleArray = std::vector<float>;
 
@@ -42,8 +42,8 @@ void SortPolyEdges(TPolyEdges &edges);
 // Adds the coverage of the sub-pixel span [xa, xb] (relative to the row's
 // first pixel) to the accumulator.
 void AddSpanCoverage(TSingleArray &row, int64_t xa, int64_t xb, int f);
-void RasterizePolyEdges(const TPolyEdges &edges, float left, float top, float right, float bottom, int fillRule,
-                        int f, TColor32 colour);
+void RasterizePolyEdges(const TPolyEdges &edges, float left, float top, float right, float bottom, int fillRule, int f,
+                        TColor32 colour);
 
 // Smooth: FillPolygonSmooth with the even-odd rule; otherwise the plain
 // scanline fill of the drawing engine.

@@ -9,7 +9,10 @@ namespace {
 
 int NextUndoId = 0;
 
-TUndoHdrItem *AsHdr(TUndoItem *item) { return dynamic_cast<TUndoHdrItem *>(item); }
+TUndoHdrItem *AsHdr(TUndoItem *item)
+{
+    return dynamic_cast<TUndoHdrItem *>(item);
+}
 
 } // namespace
 
@@ -19,7 +22,10 @@ TUndoList::TUndoList(int capacity) : FCapacity(std::max(1, capacity)) {}
 
 TUndoList::~TUndoList() = default;
 
-void TUndoList::SetCapacity(int capacity) { FCapacity = std::max(1, capacity); }
+void TUndoList::SetCapacity(int capacity)
+{
+    FCapacity = std::max(1, capacity);
+}
 
 TUndoItem *TUndoList::Item(int index) const
 {
@@ -70,7 +76,10 @@ void TUndoList::RedoAll()
         Redo();
 }
 
-void TUndoList::DeleteRedo() { FItems.resize(size_t(FCurrent + 1)); }
+void TUndoList::DeleteRedo()
+{
+    FItems.resize(size_t(FCurrent + 1));
+}
 
 void TUndoList::DeleteLast()
 {
@@ -125,9 +134,15 @@ void TUndoItem::Redo()
         SubList->RedoAll();
 }
 
-int64_t TUndoItem::MemorySize() const { return SubList ? SubList->MemorySize() : 0; }
+int64_t TUndoItem::MemorySize() const
+{
+    return SubList ? SubList->MemorySize() : 0;
+}
 
-TUndoHdrItem::TUndoHdrItem(THdrImage &image) : FImage(&image), FRect(image.BoundsRect()), FMode(0) { Store(); }
+TUndoHdrItem::TUndoHdrItem(THdrImage &image) : FImage(&image), FRect(image.BoundsRect()), FMode(0)
+{
+    Store();
+}
 
 TUndoHdrItem::TUndoHdrItem(THdrImage &image, const TRect &rect) : FImage(&image), FMode(1)
 {
@@ -147,7 +162,10 @@ void TUndoHdrItem::Redo()
     TUndoItem::Redo();
 }
 
-int64_t TUndoHdrItem::MemorySize() const { return TUndoItem::MemorySize() + (FCopy ? FCopy->MemorySize() : 0); }
+int64_t TUndoHdrItem::MemorySize() const
+{
+    return TUndoItem::MemorySize() + (FCopy ? FCopy->MemorySize() : 0);
+}
 
 bool TUndoHdrItem::FitsImage() const
 {
@@ -156,7 +174,10 @@ bool TUndoHdrItem::FitsImage() const
     return FCopy && FCopy->Width() == FImage->Width() && FCopy->Height() == FImage->Height();
 }
 
-bool TUndoHdrItem::InsideImage() const { return !RectIsEmpty(FRect) && RectInRect(FRect, FImage->BoundsRect()); }
+bool TUndoHdrItem::InsideImage() const
+{
+    return !RectIsEmpty(FRect) && RectInRect(FRect, FImage->BoundsRect());
+}
 
 void TUndoHdrItem::Store()
 {
@@ -562,8 +583,14 @@ std::string FadeCaption(const TUndoList &list)
     return item->Caption;
 }
 
-bool CanUndo(const TUndoList &list) { return list.CurrentItem() != nullptr; }
-bool CanRedo(const TUndoList &list) { return list.NextItem() != nullptr; }
+bool CanUndo(const TUndoList &list)
+{
+    return list.CurrentItem() != nullptr;
+}
+bool CanRedo(const TUndoList &list)
+{
+    return list.NextItem() != nullptr;
+}
 
 bool CanFade(const TUndoList &list)
 {
@@ -573,15 +600,17 @@ bool CanFade(const TUndoList &list)
 
 // ---------------------------------------------------------------- histories
 
-THistories::THistories(const TUndoList &list)
-    : FSelected(list.Current() + 1), FRemembered(list.Current() + 1)
+THistories::THistories(const TUndoList &list) : FSelected(list.Current() + 1), FRemembered(list.Current() + 1)
 {
     FLines.push_back("<None>");
     for (int i = 0; i < list.Count(); ++i)
         FLines.push_back(list.Item(i)->Caption);
 }
 
-void THistories::Select(int line) { FSelected = std::clamp(line, 0, int(FLines.size()) - 1); }
+void THistories::Select(int line)
+{
+    FSelected = std::clamp(line, 0, int(FLines.size()) - 1);
+}
 
 void THistories::Execute(TUndoHost &doc)
 {

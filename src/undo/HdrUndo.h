@@ -270,8 +270,7 @@ bool CancelLast(TUndoHost &doc);
 // End of a line or painting action: an empty rect drops the record; else a
 // line record shrinks to rect, the inverted selection mask placed at
 // (maskX, maskY) is applied when given, and rect is repainted.
-void EndToolAction(TUndoHost &doc, const TRect &rect, const THdrAlpha *mask = nullptr, int maskX = 0,
-                   int maskY = 0);
+void EndToolAction(TUndoHost &doc, const TRect &rect, const THdrAlpha *mask = nullptr, int maskX = 0, int maskY = 0);
 // After an operation on a rectangle: mixes the unselected pixels back from
 // the current record through the inverted selection mask placed at (x, y).
 void RestrictToSelection(TUndoHost &doc, const THdrAlpha &mask, int x, int y);

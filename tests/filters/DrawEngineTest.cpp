@@ -207,13 +207,11 @@ TEST_F(DrawEngine, ThickLineBand)
     band.Smooth = 0;
     DrawThickLine(band, {2, 5}, {8, 5}, 3);
     // Squares of side 3 around both ends: the band spans columns 1..9.
-    EXPECT_EQ(Picture(smooth), Lines({"............", "............", "............", "............",
-                                      ".#########..", ".#########..", ".#########..", "............",
-                                      "............", "............"}));
+    EXPECT_EQ(Picture(smooth), Lines({"............", "............", "............", "............", ".#########..",
+                                      ".#########..", ".#########..", "............", "............", "............"}));
     // The plain fill takes rows half-open: the bottom row stays out.
-    EXPECT_EQ(Picture(plain), Lines({"............", "............", "............", "............",
-                                     ".#########..", ".#########..", "............", "............",
-                                     "............", "............"}));
+    EXPECT_EQ(Picture(plain), Lines({"............", "............", "............", "............", ".#########..",
+                                     ".#########..", "............", "............", "............", "............"}));
 
     // A vertical band is the same band turned.
     THdrAlpha turned(10, 12);
@@ -462,6 +460,15 @@ TEST_F(DrawEngine, ImageAndCanvasTargets)
     EXPECT_EQ(canvas.Fills, 1);
     EXPECT_EQ(canvas.Px[1], 0xFF808080u); // 255 x 128 / 255 = 128
     EXPECT_EQ(canvas.Px[0], 0xFF000000u);
+
+    // A canvas may report a size of its own.
+    struct TWide : TTestCanvas {
+        using TTestCanvas::TTestCanvas;
+        TRect Bounds() const override { return {0, 0, 3000, 1}; }
+    } wide(3000, 1);
+    BeginDraw(wide, WholeRect);
+    PlotPoint(2500, 0, White);
+    EXPECT_EQ(wide.Px[2500], 0xFFFFFFFFu);
     // The canvas mix rounds half to even.
     EXPECT_EQ(MixCanvasColor(0xFF000001u, 0xFF000002u, 0.5f), 0xFF000002u);
     EXPECT_EQ(MixCanvasColor(0xFF000000u, 0xFF000001u, 0.5f), 0xFF000000u);

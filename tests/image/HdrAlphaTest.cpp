@@ -130,7 +130,7 @@ TEST(HdrAlpha, MixThroughMaskRestoresOutsideTheSelection)
     const TRect rect{1, 1, 4, 3};
     THdrImage saved(3, 2);
     saved.FillRect(WholeRect, TPixelHdr{0, 0, 0, 0});
-    THdrAlpha m(4, 3); // placed at (1, 1): covers the rectangle
+    THdrAlpha m(4, 3);    // placed at (1, 1): covers the rectangle
     m.Value(0, 0) = 1;    // restore
     m.Value(1, 0) = 0.3f; // mix
     m.Value(2, 0) = -2;   // keep

@@ -1,6 +1,6 @@
+#include "image/PolyDraw.h"
 #include "filters/DrawEngine.h"
 #include "image/HdrAlpha.h"
-#include "image/PolyDraw.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,8 @@ TEST(PolyDraw, SubpixelFactor)
     struct {
         float H;
         int F;
-    } cases[] = {{0.05f, 0}, {0.0899f, 0}, {0.09f, 139}, {0.5f, 30}, {1, 17}, {1.5f, 13}, {1.9f, 11}, {2, 10}, {500, 10}};
+    } cases[] = {{0.05f, 0}, {0.0899f, 0}, {0.09f, 139}, {0.5f, 30}, {1, 17},
+                 {1.5f, 13}, {1.9f, 11},   {2, 10},      {500, 10}};
     for (auto c : cases)
         EXPECT_EQ(SubpixelFactor(c.H), c.F) << c.H;
     EXPECT_EQ(SubpixelFactor(std::nanf("")), 0);
@@ -186,10 +187,10 @@ TEST(PolyDraw, MatchesSampledReference)
         TPointFArray P;
         double Mean;
     } shapes[] = {
-        {{{20, 3.3f}, {36.5f, 20}, {20, 36.7f}, {3.2f, 20}}, 0.02},          // diamond
-        {{{4.6f, 34.1f}, {18.3f, 2.2f}, {35.9f, 30.4f}}, 0.02},              // triangle
+        {{{20, 3.3f}, {36.5f, 20}, {20, 36.7f}, {3.2f, 20}}, 0.02},           // diamond
+        {{{4.6f, 34.1f}, {18.3f, 2.2f}, {35.9f, 30.4f}}, 0.02},               // triangle
         {{{3.5f, 10.25f}, {30.75f, 4.5f}, {36.1f, 27.3f}, {8.8f, 33}}, 0.02}, // skewed quad
-        {{{5, 6}, {34, 6}, {34, 6.8f}, {5, 7.9f}}, 0.06},                    // thin sliver
+        {{{5, 6}, {34, 6}, {34, 6.8f}, {5, 7.9f}}, 0.06},                     // thin sliver
     };
     for (const auto &[p, mean] : shapes) {
         const THdrAlpha m = Fill(p, 40, 40);
@@ -254,7 +255,7 @@ TEST(PolyDraw, PointInPolygon)
     struct {
         int X, Y;
         bool In;
-    } cases[] = {{5, 5, true},  {5, 0, true},   {0, 5, true},  {5, 10, false}, {10, 5, false},
+    } cases[] = {{5, 5, true},   {5, 0, true},   {0, 5, true},   {5, 10, false}, {10, 5, false},
                  {-5, 0, false}, {0, -1, false}, {15, 5, false}, {0, 0, true}};
     for (auto c : cases) {
         EXPECT_EQ(PointInPolygon(square, {c.X, c.Y}), c.In) << c.X << "," << c.Y;
