@@ -465,12 +465,19 @@ bool CancelLast(TUndoHost &doc)
 void EndToolAction(TUndoHost &doc, const TRect &rect, const THdrAlpha *mask, int maskX, int maskY)
 {
     TUndoList &list = doc.UndoList();
+    // Only a tool's own record is dropped or changed: when it could not be
+    // made, the record before it belongs to another operation.
+    TUndoHdrItem *current = AsHdr(list.CurrentItem());
+    if (current && current->Kind() != 6 && current->Kind() != 7)
+        current = nullptr;
     if (RectIsEmpty(rect)) {
-        list.DeleteLast();
-        doc.UndoRefresh();
+        if (current) {
+            list.DeleteLast();
+            doc.UndoRefresh();
+        }
         return;
     }
-    if (TUndoHdrItem *current = AsHdr(list.CurrentItem())) {
+    if (current) {
         if (!dynamic_cast<TUndoDrawItem *>(current))
             current->ShrinkTo(rect);
         if (mask)

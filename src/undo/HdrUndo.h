@@ -264,10 +264,12 @@ bool SaveUndo(TUndoHost &doc, int kind, const std::string &caption, const TRect 
 // operation, else SaveUndo and marks the record with the operation.
 bool SaveUndoOrRestore(TUndoHost &doc, int kind, int operationId, const std::string &caption,
                        const TRect &area = WholeRect);
-// Restores the current record and deletes it (a cancelled dialog). Nothing
-// is deleted when the restore fails.
+// Restores the current record and deletes it (a cancelled dialog); call it
+// only after a successful SaveUndo. Nothing is deleted when the restore
+// fails.
 bool CancelLast(TUndoHost &doc);
-// End of a line or painting action: an empty rect drops the record; else a
+// End of a line or painting action (the current record has kind 6 or 7;
+// any other record is left alone): an empty rect drops the record; else a
 // line record shrinks to rect, the inverted selection mask placed at
 // (maskX, maskY) is applied when given, and rect is repainted.
 void EndToolAction(TUndoHost &doc, const TRect &rect, const THdrAlpha *mask = nullptr, int maskX = 0, int maskY = 0);

@@ -265,6 +265,13 @@ TEST(UndoList, PaintingSavesTouchedTilesOnly)
     EXPECT_EQ(dynamic_cast<TUndoDrawItem *>(doc.List.CurrentItem())->TileCount(), 0);
     EndToolAction(doc, EmptyRect);
     EXPECT_EQ(doc.List.Count(), 1);
+    // Without a tool record of its own (it could not be made) the action
+    // leaves the records of other operations alone.
+    Operation(doc, 4, 0.3f, TRect{0, 0, 10, 10});
+    EndToolAction(doc, EmptyRect);
+    EndToolAction(doc, TRect{0, 0, 5, 5});
+    EXPECT_EQ(doc.List.Count(), 2);
+    EXPECT_EQ(doc.List.CurrentItem()->MemorySize(), 10 * 10 * 16);
 }
 
 TEST(UndoList, PaintingRecordRestoresFadesAndMasksItsTiles)
@@ -502,9 +509,10 @@ TEST(UndoList, Capacity)
         EXPECT_EQ(UndoCapacity(c.W, c.H), c.N) << c.W << " x " << c.H;
     TUndoList fresh;
     EXPECT_EQ(fresh.Capacity(), 12);
-    TTestDoc doc(4000, 3000);
-    Operation(doc, 4, 0.5f, TRect{0, 0, 10, 10});
-    ResetHistory(doc.List, doc.Image);
+    const THdrImage big(4000, 3000); // never touched: no pixel is written
+    TTestDoc doc;
+    Operation(doc, 4, 0.5f);
+    ResetHistory(doc.List, big);
     EXPECT_EQ(doc.List.Count(), 0);
     EXPECT_EQ(doc.List.Capacity(), 6);
     EXPECT_EQ(doc.List.Level(), 1);
