@@ -1,5 +1,6 @@
 #include "adjust/HdrHistog.h"
 
+#include "adjust/CurveMemo.h"
 #include "image/HdrOps.h"
 
 #include <algorithm>
@@ -209,10 +210,20 @@ void ApplyLevelsRGB(THdrImage &image, const TLevelsChannel &blue, const TLevelsC
         if (c->InLow >= c->InHigh || c->OutLow >= c->OutHigh)
             return;
     const TLevelsMap mb(blue), mg(green), mr(red);
+    if (mb.Exponent == 1 && mg.Exponent == 1 && mr.Exponent == 1) {
+        ForEachPixel(image, rect, [&](TPixelHdr &p) {
+            p.Blue = mb(p.Blue);
+            p.Green = mg(p.Green);
+            p.Red = mr(p.Red);
+        });
+        return;
+    }
+    // A gamma takes a power per value: remember the results (exact).
+    TCurveMemo fb(mb), fg(mg), fr(mr);
     ForEachPixel(image, rect, [&](TPixelHdr &p) {
-        p.Blue = mb(p.Blue);
-        p.Green = mg(p.Green);
-        p.Red = mr(p.Red);
+        p.Blue = fb(p.Blue);
+        p.Green = fg(p.Green);
+        p.Red = fr(p.Red);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "adjust/HdrLayers.h"
 
 #include "adjust/ColorAdjust.h"
+#include "adjust/CurveMemo.h"
 #include "adjust/ToneCurves.h"
 #include "image/HdrOps.h"
 
@@ -138,34 +139,47 @@ inline void SetRGB(TPixelHdr &p, const TPixelHdr &c)
     p.Red = c.Red;
 }
 
-template <int M> inline void BlendKeepAlpha(const TPixelHdr &top, TPixelHdr &bottom, float w)
+inline void CompositeKeepAlpha(const TPixelHdr &result, TPixelHdr &bottom, float w)
 {
-    const TPixelHdr r = BlendRGB<M>(top, bottom);
     if (w >= 1)
-        SetRGB(bottom, r);
+        SetRGB(bottom, result);
     else
-        MixRGB(r, bottom, w);
+        MixRGB(result, bottom, w);
 }
 
-template <int M> inline void BlendOverAlpha(const TPixelHdr &top, TPixelHdr &bottom, float w)
+inline void CompositeOverAlpha(const TPixelHdr &result, TPixelHdr &bottom, float w)
 {
-    const TPixelHdr r = BlendRGB<M>(top, bottom);
     if (w >= 1) {
-        SetRGB(bottom, r);
+        SetRGB(bottom, result);
         bottom.Alpha = 1;
         return;
     }
     const float a = bottom.Alpha;
     if (a >= 1) {
-        MixRGB(r, bottom, w);
+        MixRGB(result, bottom, w);
     } else if (a > 0) {
         const float c = std::min(a + w - a * w, 1.0f);
         bottom.Alpha = c;
-        MixRGB(r, bottom, w / c);
+        MixRGB(result, bottom, w / c);
     } else {
-        SetRGB(bottom, r);
+        SetRGB(bottom, result);
         bottom.Alpha = w;
     }
+}
+
+template <int M> inline void BlendKeepAlpha(const TPixelHdr &top, TPixelHdr &bottom, float w)
+{
+    CompositeKeepAlpha(BlendRGB<M>(top, bottom), bottom, w);
+}
+
+template <int M> inline void BlendOverAlpha(const TPixelHdr &top, TPixelHdr &bottom, float w)
+{
+    CompositeOverAlpha(BlendRGB<M>(top, bottom), bottom, w);
+}
+
+constexpr bool TakesPower(int m)
+{
+    return m == bmGammaMinus || m == bmGammaPlus || m == bmGammaLight;
 }
 
 struct TBlendOps {
@@ -177,10 +191,27 @@ struct TBlendOps {
 
 template <int M> void LayerRows(const TPixelHdr &colour, THdrImage &image, const TRect &rect, float w, bool over)
 {
-    if (over)
+    if constexpr (TakesPower(M)) {
+        // Under one top colour each channel's result depends on the bottom
+        // value alone: remember the powers per value (exact, TCurveMemo).
+        const auto channel = [](float t) { return [t](float b) { return BlendChannel<M>(b, t); }; };
+        TCurveMemo fb(channel(colour.Blue)), fg(channel(colour.Green)), fr(channel(colour.Red));
+        const auto result = [&](const TPixelHdr &p) {
+            TPixelHdr r = p;
+            r.Blue = fb(p.Blue);
+            r.Green = fg(p.Green);
+            r.Red = fr(p.Red);
+            return r;
+        };
+        if (over)
+            ForEachPixel(image, rect, [&](TPixelHdr &p) { CompositeOverAlpha(result(p), p, w); });
+        else
+            ForEachPixel(image, rect, [&](TPixelHdr &p) { CompositeKeepAlpha(result(p), p, w); });
+    } else if (over) {
         ForEachPixel(image, rect, [&](TPixelHdr &p) { BlendOverAlpha<M>(colour, p, w); });
-    else
+    } else {
         ForEachPixel(image, rect, [&](TPixelHdr &p) { BlendKeepAlpha<M>(colour, p, w); });
+    }
 }
 
 template <int... M> constexpr auto MakeOpsTable(std::integer_sequence<int, M...>)

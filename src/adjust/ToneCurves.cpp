@@ -1,5 +1,6 @@
 #include "adjust/ToneCurves.h"
 
+#include "adjust/CurveMemo.h"
 #include "image/HdrOps.h"
 
 namespace {
@@ -12,6 +13,18 @@ template <class C> void MapChannels(THdrImage &image, const TRect &rect, const C
         p.Blue = b(p.Blue);
         p.Green = g(p.Green);
         p.Red = r(p.Red);
+    });
+}
+
+// The same for curves that take a power: their results are remembered per
+// input value (exact, see TCurveMemo).
+template <class C> void MapChannelsMemo(THdrImage &image, const TRect &rect, C b, C g, C r)
+{
+    TCurveMemo mb(b), mg(g), mr(r);
+    ForEachPixel(image, rect, [&](TPixelHdr &p) {
+        p.Blue = mb(p.Blue);
+        p.Green = mg(p.Green);
+        p.Red = mr(p.Red);
     });
 }
 
@@ -99,7 +112,7 @@ void GammaRGB(THdrImage &image, float gB, float gG, float gR, const TRect &rect)
 {
     if (gB == 0 || gG == 0 || gR == 0 || (gB == 1 && gG == 1 && gR == 1))
         return;
-    MapChannels(image, rect, TPower{1 / gB}, TPower{1 / gG}, TPower{1 / gR});
+    MapChannelsMemo(image, rect, TPower{1 / gB}, TPower{1 / gG}, TPower{1 / gR});
 }
 
 void Gamma(THdrImage &image, float g, const TRect &rect)
@@ -111,7 +124,7 @@ void SCurveRGB(THdrImage &image, float gB, float gG, float gR, const TRect &rect
 {
     if (gB == 0 || gG == 0 || gR == 0 || (gB == 1 && gG == 1 && gR == 1))
         return;
-    MapChannels(image, rect, TSCurveFn{gB}, TSCurveFn{gG}, TSCurveFn{gR});
+    MapChannelsMemo(image, rect, TSCurveFn{gB}, TSCurveFn{gG}, TSCurveFn{gR});
 }
 
 void SCurve(THdrImage &image, float g, const TRect &rect)
@@ -132,7 +145,7 @@ void LevelsExponential(THdrImage &image, float low, float high, float pivot, flo
     if (exponent == 0 || exponent == 1 || !ValidLevelRange(low, high, pivot))
         return;
     const TExponentialLevel c{low, high, pivot, exponent};
-    MapChannels(image, rect, c, c, c);
+    MapChannelsMemo(image, rect, c, c, c);
 }
 
 float SliderToExponent(int s)

@@ -1,9 +1,12 @@
 #include "adjust/ToneMap.h"
 
 #include "adjust/ColorAdjust.h"
+#include "adjust/CurveMemo.h"
 #include "image/HdrOps.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -47,14 +50,24 @@ void ShiftNegativeMinimum(THdrImage &image, const TRect &rect)
         image.AddToRGB(-lo, rect);
 }
 
-// The curve is a template parameter so that each mode's loop inlines it.
-template <float (*F)(float)> void ToneMapChannels(THdrImage &image, const TRect &rect, float k)
+// The curve is a template parameter so that each mode's loop inlines it;
+// the curves built on a power remember their results per exposed value.
+template <float (*F)(float), bool Memo> void ToneMapChannels(THdrImage &image, const TRect &rect, float k)
 {
-    ForEachPixel(image, rect, [k](TPixelHdr &p) {
-        p.Blue = F(k * p.Blue);
-        p.Green = F(k * p.Green);
-        p.Red = F(k * p.Red);
-    });
+    if constexpr (Memo) {
+        TCurveMemo f(F);
+        ForEachPixel(image, rect, [k, &f](TPixelHdr &p) {
+            p.Blue = f(k * p.Blue);
+            p.Green = f(k * p.Green);
+            p.Red = f(k * p.Red);
+        });
+    } else {
+        ForEachPixel(image, rect, [k](TPixelHdr &p) {
+            p.Blue = F(k * p.Blue);
+            p.Green = F(k * p.Green);
+            p.Red = F(k * p.Red);
+        });
+    }
 }
 
 template <float (*F)(float)> void ToneMapLuminosity(THdrImage &image, const TRect &rect, float k)
@@ -70,12 +83,13 @@ template <float (*F)(float)> void ToneMapLuminosity(THdrImage &image, const TRec
     });
 }
 
-template <float (*F)(float)> void ToneMapWith(THdrImage &image, const TRect &rect, bool useLuminosity, float k)
+template <float (*F)(float), bool Memo = false>
+void ToneMapWith(THdrImage &image, const TRect &rect, bool useLuminosity, float k)
 {
     if (useLuminosity)
         ToneMapLuminosity<F>(image, rect, k);
     else
-        ToneMapChannels<F>(image, rect, k);
+        ToneMapChannels<F, Memo>(image, rect, k);
 }
 
 } // namespace
@@ -88,8 +102,8 @@ void ToneMapImage(THdrImage &image, int mode, bool useLuminosity, int8_t exposur
     ShiftNegativeMinimum(image, r);
     const float k = ExposureFactor(exposure);
     switch (NormalizeToneMapMode(mode)) {
-    case tmGamma: ToneMapWith<ToneCurveGamma>(image, r, useLuminosity, k); break;
-    case tmReinhard: ToneMapWith<ToneCurveReinhard>(image, r, useLuminosity, k); break;
+    case tmGamma: ToneMapWith<ToneCurveGamma, true>(image, r, useLuminosity, k); break;
+    case tmReinhard: ToneMapWith<ToneCurveReinhard, true>(image, r, useLuminosity, k); break;
     case tmJimAndRichard: ToneMapWith<ToneCurveJimAndRichard>(image, r, useLuminosity, k); break;
     default: ToneMapWith<ToneCurveLinear>(image, r, useLuminosity, k); break;
     }
@@ -142,42 +156,77 @@ struct TSpan {
     int Lo, Hi; // [Lo, Hi) of the row's columns
 };
 
-// Columns j of [0, n) whose neighbour j + d lies inside [0, n).
-inline TSpan InsideSpan(int n, int d)
+// Columns of a block [lo, hi) split by where their neighbour j + d falls in
+// a row of n columns: before the first column, inside, after the last.
+struct TSplit {
+    TSpan Left, Inside, Right;
+};
+
+inline TSplit SplitSpan(int n, int d, int lo, int hi)
 {
-    return {std::clamp(-d, 0, n), std::clamp(n - d, 0, n)};
+    const int in0 = std::clamp(-d, lo, hi), in1 = std::clamp(n - d, in0, hi);
+    return {{lo, in0}, {in0, in1}, {in1, hi}};
 }
 
 // Neighbour tests and weighted sums over one run of pixels. src points at
 // the neighbour of pixel Lo; with Step 0 every pixel of the run sees the
-// same neighbour (a clamped edge column). The selects keep the loops free of
-// branches; adding 0 leaves a sum unchanged.
-template <int Step>
-void AccumulateRGB(const float *const src[3], const float *const cen[3], float *const sum[4], float w, TSpan s)
+// same neighbour (a clamped edge column). A neighbour that fails the test
+// adds +0 (its term masked to zero bits, also when it is infinite), which
+// leaves a sum unchanged and keeps the loops free of branches.
+inline float Masked(float x, uint32_t mask)
 {
-    const float *nb = src[0], *ng = src[1], *nr = src[2];
-    const float *cb = cen[0], *cg = cen[1], *cr = cen[2];
-    float *sb = sum[0], *sg = sum[1], *sr = sum[2], *tot = sum[3];
-    for (int j = s.Lo, i = 0; j < s.Hi; ++j, i += Step) {
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(x) & mask);
+}
+
+struct TRgbPlanes {
+    const float *B, *G, *R;
+};
+
+struct TRgbSums {
+    float *B, *G, *R, *Total;
+};
+
+// Restrict-qualified parameters (not locals) are what lets the compiler
+// vectorise without alias checks on ten pointers.
+template <int Step>
+void AccumulateRGBRun(const float *__restrict nb, const float *__restrict ng, const float *__restrict nr,
+                      const float *__restrict cb, const float *__restrict cg, const float *__restrict cr,
+                      float *__restrict sb, float *__restrict sg, float *__restrict sr, float *__restrict tot, float w,
+                      TSpan s)
+{
+    for (int j = s.Lo; j < s.Hi; ++j) {
+        const int i = Step * (j - s.Lo);
         const float vb = nb[i], vg = ng[i], vr = nr[i];
-        const bool in = std::fabs(vb - cb[j]) <= SimilarityThreshold && std::fabs(vg - cg[j]) <= SimilarityThreshold &&
-                        std::fabs(vr - cr[j]) <= SimilarityThreshold;
-        sb[j] += in ? w * vb : 0.0f;
-        sg[j] += in ? w * vg : 0.0f;
-        sr[j] += in ? w * vr : 0.0f;
-        tot[j] += in ? w : 0.0f;
+        const uint32_t in = -uint32_t(std::fabs(vb - cb[j]) <= SimilarityThreshold) &
+                            -uint32_t(std::fabs(vg - cg[j]) <= SimilarityThreshold) &
+                            -uint32_t(std::fabs(vr - cr[j]) <= SimilarityThreshold);
+        sb[j] += Masked(w * vb, in);
+        sg[j] += Masked(w * vg, in);
+        sr[j] += Masked(w * vr, in);
+        tot[j] += Masked(w, in);
     }
 }
 
-template <int Step> void AccumulateLum(const float *src, const float *cen, float *sum, float *tot, float w, TSpan s)
+template <int Step> inline void AccumulateRGB(TRgbPlanes src, TRgbPlanes cen, TRgbSums sum, float w, TSpan s)
 {
-    for (int j = s.Lo, i = 0; j < s.Hi; ++j, i += Step) {
-        const float v = src[i];
-        const bool in = std::fabs(v - cen[j]) <= SimilarityThreshold;
-        sum[j] += in ? w * v : 0.0f;
-        tot[j] += in ? w : 0.0f;
+    AccumulateRGBRun<Step>(src.B, src.G, src.R, cen.B, cen.G, cen.R, sum.B, sum.G, sum.R, sum.Total, w, s);
+}
+
+template <int Step>
+void AccumulateLum(const float *__restrict src, const float *__restrict cen, float *__restrict sum,
+                   float *__restrict tot, float w, TSpan s)
+{
+    for (int j = s.Lo; j < s.Hi; ++j) {
+        const float v = src[Step * (j - s.Lo)];
+        const uint32_t in = -uint32_t(std::fabs(v - cen[j]) <= SimilarityThreshold);
+        sum[j] += Masked(w * v, in);
+        tot[j] += Masked(w, in);
     }
 }
+
+// Columns per block: the sums, centre and neighbour runs of one block stay
+// in the first-level cache while all 2 (2R + 1) neighbour runs pass over it.
+constexpr int ColumnBlock = 512;
 
 template <float (*G)(float, float)>
 void LocalToneMapRows(THdrImage &image, const TRect &r, bool useLuminosity, int R, float k)
@@ -208,32 +257,27 @@ void LocalToneMapRows(THdrImage &image, const TRect &r, bool useLuminosity, int 
     for (int y = r.Top; y < std::min(r.Top + R + 1, r.Bottom); ++y)
         load(y);
 
-    // Sums over one source row: the horizontal pass shifts it by d (edge
-    // columns repeat), the vertical pass takes it unshifted (d = 0).
-    const auto accumulate = [&](int srcY, int cenY, int d, float w) {
-        const TSpan inside = InsideSpan(n, d);
-        const TSpan left{0, inside.Lo}, right{inside.Hi, n};
+    // Sums over one source row for the columns [lo, hi): the horizontal
+    // pass shifts it by d (edge columns repeat), the vertical pass takes it
+    // unshifted (d = 0).
+    const auto accumulate = [&](int srcY, int cenY, int d, float w, int lo, int hi) {
+        const TSplit s = SplitSpan(n, d, lo, hi);
+        const int shift = s.Inside.Lo + d;
         if (useLuminosity) {
             const float *src = ring.Plane(srcY, 0), *cen = ring.Plane(cenY, 0);
             float *sum = sumPlane(0), *tot = sumPlane(1);
-            AccumulateLum<0>(src, cen, sum, tot, w, left);
-            AccumulateLum<1>(src + inside.Lo + d, cen, sum, tot, w, inside);
-            AccumulateLum<0>(src + n - 1, cen, sum, tot, w, right);
+            AccumulateLum<0>(src, cen, sum, tot, w, s.Left);
+            if (s.Inside.Lo < s.Inside.Hi)
+                AccumulateLum<1>(src + shift, cen, sum, tot, w, s.Inside);
+            AccumulateLum<0>(src + n - 1, cen, sum, tot, w, s.Right);
         } else {
-            const float *src[3], *cen[3];
-            float *sum[4];
-            for (int p = 0; p < 3; ++p) {
-                src[p] = ring.Plane(srcY, p);
-                cen[p] = ring.Plane(cenY, p);
-                sum[p] = sumPlane(p);
-            }
-            sum[3] = sumPlane(3);
-            const float *edge[3] = {src[0], src[1], src[2]};
-            AccumulateRGB<0>(edge, cen, sum, w, left);
-            const float *run[3] = {src[0] + inside.Lo + d, src[1] + inside.Lo + d, src[2] + inside.Lo + d};
-            AccumulateRGB<1>(run, cen, sum, w, inside);
-            const float *last[3] = {src[0] + n - 1, src[1] + n - 1, src[2] + n - 1};
-            AccumulateRGB<0>(last, cen, sum, w, right);
+            const TRgbPlanes src{ring.Plane(srcY, 0), ring.Plane(srcY, 1), ring.Plane(srcY, 2)};
+            const TRgbPlanes cen{ring.Plane(cenY, 0), ring.Plane(cenY, 1), ring.Plane(cenY, 2)};
+            const TRgbSums sum{sumPlane(0), sumPlane(1), sumPlane(2), sumPlane(3)};
+            AccumulateRGB<0>(src, cen, sum, w, s.Left);
+            if (s.Inside.Lo < s.Inside.Hi)
+                AccumulateRGB<1>({src.B + shift, src.G + shift, src.R + shift}, cen, sum, w, s.Inside);
+            AccumulateRGB<0>({src.B + n - 1, src.G + n - 1, src.R + n - 1}, cen, sum, w, s.Right);
         }
     };
 
@@ -241,10 +285,13 @@ void LocalToneMapRows(THdrImage &image, const TRect &r, bool useLuminosity, int 
         if (y > r.Top && y + R < r.Bottom)
             load(y + R);
         std::fill(sums.begin(), sums.end(), 0.0f);
-        for (int d = -R; d <= R; ++d)
-            accumulate(y, y, d, weights[size_t(d + R)]);
-        for (int d = -R; d <= R; ++d)
-            accumulate(std::clamp(y + d, r.Top, r.Bottom - 1), y, 0, weights[size_t(d + R)]);
+        for (int lo = 0; lo < n; lo += ColumnBlock) {
+            const int hi = std::min(n, lo + ColumnBlock);
+            for (int d = -R; d <= R; ++d)
+                accumulate(y, y, d, weights[size_t(d + R)], lo, hi);
+            for (int d = -R; d <= R; ++d)
+                accumulate(std::clamp(y + d, r.Top, r.Bottom - 1), y, 0, weights[size_t(d + R)], lo, hi);
+        }
 
         TPixelHdr *px = row + left;
         if (useLuminosity) {

@@ -363,6 +363,20 @@ TEST(LocalToneMapImage, MatchesPlainReference)
                 }
 }
 
+// Rows longer than the blocks the columns are processed in.
+TEST(LocalToneMapImage, WideRowsMatchPlainReference)
+{
+    for (int mode : {tmGamma, tmJimAndRichard})
+        for (bool lum : {false, true}) {
+            auto image = MakeRandom(1300, 4, 0.0f, 1.5f, 31);
+            auto expected = Copy(*image);
+            const TRect rect{3, 0, 1290, 4};
+            RefLocalToneMap(*expected, mode, lum, 6, 1, rect);
+            LocalToneMapImage(*image, mode, lum, 6, 1, rect);
+            ExpectSameImage(*image, *expected);
+        }
+}
+
 TEST(LocalToneMapImage, NonPositiveRadiusChangesNothing)
 {
     for (float radius : {0.0f, -2.0f, NAN, 1e9f}) {
