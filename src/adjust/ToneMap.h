@@ -11,9 +11,10 @@
 // Precision: the exposure gain is a single (a half-stop power of two), the
 // exposed value k * v is a single product, and each curve evaluates its
 // logarithms, powers and rational terms in double precision and rounds the
-// result to single. The curves are evaluated per value: their inputs are
-// arbitrary singles, and no table short of one entry per float would give
-// the same single results.
+// result to single. No interpolated table stands in for a curve: its inputs
+// are arbitrary singles and only the formula gives the same single results.
+// The per-channel power curves remember their results per exact input value
+// instead (TCurveMemo), which repeats them bit for bit.
 #pragma once
 
 #include "image/HdrImg.h"
