@@ -100,6 +100,20 @@ inline bool DiffuseTakesTop()
     return ((DiffuseState * 0x2545F4914F6CDD1Dull) >> 63) != 0;
 }
 
+// The HSL modes: the bottom's hue, saturation and lightness with some of
+// them taken from the top.
+template <int M> inline void HslBlend(const THsl &t, const TPixelHdr &bottom, TPixelHdr &r)
+{
+    THsl mix = RGBToHSL(bottom.Red, bottom.Green, bottom.Blue);
+    if constexpr (M == bmHue || M == bmColor)
+        mix.Hue = t.Hue;
+    if constexpr (M == bmSaturation || M == bmColor)
+        mix.Saturation = t.Saturation;
+    if constexpr (M == bmLuminosity)
+        mix.Lightness = t.Lightness;
+    HSLToRGB(mix, r.Red, r.Green, r.Blue);
+}
+
 template <int M> inline TPixelHdr BlendRGB(const TPixelHdr &top, const TPixelHdr &bottom)
 {
     TPixelHdr r = bottom;
@@ -110,20 +124,7 @@ template <int M> inline TPixelHdr BlendRGB(const TPixelHdr &top, const TPixelHdr
             r.Red = top.Red;
         }
     } else if constexpr (M >= bmHue) {
-        const THsl t = RGBToHSL(top.Red, top.Green, top.Blue);
-        const THsl b = RGBToHSL(bottom.Red, bottom.Green, bottom.Blue);
-        THsl mix = b;
-        if constexpr (M == bmHue) {
-            mix.Hue = t.Hue;
-        } else if constexpr (M == bmSaturation) {
-            mix.Saturation = t.Saturation;
-        } else if constexpr (M == bmLuminosity) {
-            mix.Lightness = t.Lightness;
-        } else {
-            mix.Hue = t.Hue;
-            mix.Saturation = t.Saturation;
-        }
-        HSLToRGB(mix, r.Red, r.Green, r.Blue);
+        HslBlend<M>(RGBToHSL(top.Red, top.Green, top.Blue), bottom, r);
     } else {
         r.Blue = BlendChannel<M>(bottom.Blue, top.Blue);
         r.Green = BlendChannel<M>(bottom.Green, top.Green);
@@ -201,6 +202,18 @@ template <int M> void LayerRows(const TPixelHdr &colour, THdrImage &image, const
             r.Blue = fb(p.Blue);
             r.Green = fg(p.Green);
             r.Red = fr(p.Red);
+            return r;
+        };
+        if (over)
+            ForEachPixel(image, rect, [&](TPixelHdr &p) { CompositeOverAlpha(result(p), p, w); });
+        else
+            ForEachPixel(image, rect, [&](TPixelHdr &p) { CompositeKeepAlpha(result(p), p, w); });
+    } else if constexpr (M >= bmHue) {
+        // The top colour's HSL is the same for every pixel.
+        const THsl t = RGBToHSL(colour.Red, colour.Green, colour.Blue);
+        const auto result = [&](const TPixelHdr &p) {
+            TPixelHdr r = p;
+            HslBlend<M>(t, p, r);
             return r;
         };
         if (over)

@@ -2,7 +2,6 @@
 // also when values repeat and evict each other.
 #include "adjust/CurveMemo.h"
 #include "adjust/HdrHistog.h"
-#include "adjust/HdrLayers.h"
 #include "adjust/ToneCurves.h"
 #include "adjust/ToneMap.h"
 
@@ -127,14 +126,4 @@ TEST(CurveMemo, OperationsEqualPerPixelEvaluation)
                     *v = ToneCurve(mode)(k * (*v + 0.25f));
             },
             mode == tmGamma ? "ToneMap Gamma" : "ToneMap Reinhard");
-    for (int mode : {bmGammaMinus, bmGammaPlus, bmGammaLight})
-        for (bool over : {false, true}) {
-            const TPixelHdr top = Px(0.3f, 0.7f, 0.0001f, 0.9f);
-            ExpectPerPixel([&](THdrImage &i) { ColoredLayer(top, i, WholeRect, 0.8f, mode, over); },
-                           [&](TPixelHdr &p) {
-                               SetBlendMode(mode);
-                               over ? BlendPixelAlpha(top, p, 0.8f) : BlendPixel(top, p, 0.8f);
-                           },
-                           BlendModeNames[mode]);
-        }
 }

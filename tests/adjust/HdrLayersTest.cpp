@@ -268,6 +268,32 @@ TEST(ColoredLayer, GuardsAndAlphaChoice)
     EXPECT_EQ(image->Pixel(0, 0).Alpha, 1.0f);
 }
 
+// The layer's own loops (remembered powers, the top's HSL computed once)
+// give what blending pixel by pixel gives.
+TEST(ColoredLayer, EqualsBlendingEachPixel)
+{
+    const auto src = MakeImage(40, 30, [](int x, int y) {
+        const float v[] = {-0.2f, 0.0f, ByteToFloat(40), ByteToFloat(128), ByteToFloat(255), 1.7f, 0.33f};
+        return Px(v[size_t(x) % 7], v[size_t(x + y) % 7], v[size_t(x * y) % 7], v[size_t(y) % 4] * 0.5f);
+    });
+    const TPixelHdr top = Px(0.3f, 0.7f, 0.0001f, 0.9f);
+    for (int mode = 0; mode < BlendModeCount; ++mode) {
+        if (mode == bmDiffuse)
+            continue;
+        for (bool over : {false, true}) {
+            auto image = Copy(*src), expected = Copy(*src);
+            ColoredLayer(top, *image, WholeRect, 0.8f, mode, over);
+            SetBlendMode(mode);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    TPixelHdr &p = expected->Pixel(x, y);
+                    over ? BlendPixelAlpha(top, p, 0.8f) : BlendPixel(top, p, 0.8f);
+                    ASSERT_TRUE(SameBits(image->Pixel(x, y), p)) << BlendModeNames[mode] << " " << over;
+                }
+        }
+    }
+}
+
 TEST(ColoredLayerDialog, Apply)
 {
     const auto src = MakeRandom(4, 3, 0.0f, 1.0f, 6);
