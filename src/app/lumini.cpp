@@ -4,10 +4,26 @@
 #include "app/ToolkitCodec.h"
 #include "app/headless/Convert.h"
 
+#include "io/IoWorker.h"
+
 #include <QApplication>
+
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], IoWorkerSwitch) == 0)
+        RunIoWorker();
+    // Every file the image library opens is opened in a copy of this
+    // program. Through /proc the copy is this very build even when an
+    // update has replaced the file since the start.
+    SetIoWorkerProgram("/proc/self/exe");
+    if (const char *limit = std::getenv("LUMINI_IO_WORKER_TIME_LIMIT")) {
+        const double seconds = std::strtod(limit, nullptr);
+        if (seconds > 0 && seconds < 86400)
+            SetIoWorkerTimeLimit(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+    }
     // Qt's image readers need no display: the command-line modes use them
     // when the image library is missing, without creating any Qt GUI object.
     InstallToolkitCodec();

@@ -1,6 +1,7 @@
 #include "io/FileFormats.h"
 
 #include "io/FreeHdr.h"
+#include "io/IoWorker.h"
 
 #include <algorithm>
 #include <cctype>
@@ -194,8 +195,15 @@ bool IsHdrName(const std::string &name)
 
 bool IsReadableImage(const std::string &name)
 {
-    if (IsLibraryLoaded())
-        return CanReadFormat(GetFileType(name));
+    if (IsLibraryLoaded()) {
+        if (!UsesIoWorker())
+            return CanReadFormat(GetFileType(name));
+        // A worker that failed on the file lets the load run: it fails the
+        // same way and says why.
+        bool failed = false;
+        const int format = FileTypeInWorker(name, failed);
+        return failed || CanReadFormat(format);
+    }
     const std::string list = FormatLists().OpenList.empty() ? FourEntries() : FormatLists().OpenList;
     return FilterIndexOf(LowerExtension(name), list) > 0;
 }

@@ -2,6 +2,7 @@
 
 #include "io/AtomicFile.h"
 #include "io/FileFormats.h"
+#include "io/IoWorker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,105 +238,144 @@ template <class T> void Write(uint8_t *p, T v)
 
 } // namespace
 
-bool BitmapToHdr(TBmpFree *bitmap, THdrImage *image, TFreeExtraData &extra)
+namespace {
+
+// The image itself as where a load's rows go and a save's come from.
+class TImageTarget final : public TRowTarget {
+public:
+    explicit TImageTarget(THdrImage &image) : FImage(image) {}
+    void Begin(int width, int height) override { FImage.SetSize(width, height); }
+    TPixelHdr *Row(int y) override { return FImage.Row(y); }
+    void End() override {}
+
+private:
+    THdrImage &FImage;
+};
+
+class TImageSource final : public TRowSource {
+public:
+    explicit TImageSource(const THdrImage &image) : FImage(image) {}
+    int Width() const override { return FImage.Width(); }
+    int Height() const override { return FImage.Height(); }
+    const TPixelHdr *Row(int y) override { return FImage.Row(y); }
+
+private:
+    const THdrImage &FImage;
+};
+
+// The colour test of THdrImage::IsOutOfRange on one row.
+bool RowOutOfRange(const TPixelHdr *row, int width)
 {
-    if (!bitmap || !image || !bitmap->HasBitmap())
+    for (int x = 0; x < width; ++x) {
+        const TPixelHdr &p = row[x];
+        if (p.Blue < 0 || p.Blue > 1 || p.Green < 0 || p.Green > 1 || p.Red < 0 || p.Red > 1)
+            return true;
+    }
+    return false;
+}
+
+void ConvertRow(TYPE type, int bpp, const uint8_t *s, TPixelHdr *d, int w)
+{
+    switch (type) {
+    case FIT_BITMAP:
+        if (bpp == 32) {
+            for (int x = 0; x < w; ++x, s += 4)
+                d[x] = {ByteToFloat(s[0]), ByteToFloat(s[1]), ByteToFloat(s[2]), ByteToFloat(s[3])};
+        } else {
+            for (int x = 0; x < w; ++x, s += 3)
+                d[x] = {ByteToFloat(s[0]), ByteToFloat(s[1]), ByteToFloat(s[2]), 1};
+        }
+        break;
+    case FIT_FLOAT:
+        for (int x = 0; x < w; ++x, s += 4) {
+            const float v = Read<float>(s);
+            d[x] = {v, v, v, 1};
+        }
+        break;
+    case FIT_RGB16:
+        for (int x = 0; x < w; ++x, s += 6)
+            d[x] = {WordToFloat(Read<uint16_t>(s + 4)), WordToFloat(Read<uint16_t>(s + 2)),
+                    WordToFloat(Read<uint16_t>(s)), 1};
+        break;
+    case FIT_RGBA16:
+        for (int x = 0; x < w; ++x, s += 8)
+            d[x] = {WordToFloat(Read<uint16_t>(s + 4)), WordToFloat(Read<uint16_t>(s + 2)),
+                    WordToFloat(Read<uint16_t>(s)), WordToFloat(Read<uint16_t>(s + 6))};
+        break;
+    case FIT_RGBF:
+        for (int x = 0; x < w; ++x, s += 12)
+            d[x] = {Read<float>(s + 8), Read<float>(s + 4), Read<float>(s), 1};
+        break;
+    case FIT_RGBAF:
+        for (int x = 0; x < w; ++x, s += 16)
+            d[x] = {Read<float>(s + 8), Read<float>(s + 4), Read<float>(s), Read<float>(s + 12)};
+        break;
+    default: break;
+    }
+}
+
+} // namespace
+
+bool BitmapToRows(TBmpFree &bitmap, TRowTarget &rows, TFreeExtraData &extra)
+{
+    if (!bitmap.HasBitmap())
         return false;
-    image->Clear();
-    const TYPE type = bitmap->ImageType();
-    if (type == FIT_BITMAP && bitmap->BitsPerPixel() < 24) {
-        const bool converted = bitmap->IsTransparent() ? bitmap->ConvertTo32() : bitmap->ConvertTo24();
+    const TYPE type = bitmap.ImageType();
+    if (type == FIT_BITMAP && bitmap.BitsPerPixel() < 24) {
+        const bool converted = bitmap.IsTransparent() ? bitmap.ConvertTo32() : bitmap.ConvertTo24();
         if (!converted) {
             extra.Error = "the image could not be converted to 24 or 32 bits";
             return false;
         }
     }
-    const int w = bitmap->Width(), h = bitmap->Height();
+    const int w = bitmap.Width(), h = bitmap.Height();
     if (!IsValidImageSize(w, h)) {
         extra.Error = "the image is " + SizeText(w, h) + " pixels; at most 65535 x 65535 is supported";
         return false;
     }
-    const int bpp = bitmap->BitsPerPixel();
-    switch (type) {
-    case FIT_BITMAP:
-        if (bpp != 24 && bpp != 32)
-            break;
-        image->SetSize(w, h);
-        for (int y = 0; y < h; ++y) {
-            const uint8_t *s = bitmap->ScanLine(h - 1 - y);
-            TPixelHdr *d = image->Row(y);
-            if (bpp == 32) {
-                for (int x = 0; x < w; ++x, s += 4)
-                    d[x] = {ByteToFloat(s[0]), ByteToFloat(s[1]), ByteToFloat(s[2]), ByteToFloat(s[3])};
-            } else {
-                for (int x = 0; x < w; ++x, s += 3)
-                    d[x] = {ByteToFloat(s[0]), ByteToFloat(s[1]), ByteToFloat(s[2]), 1};
-            }
-        }
-        break;
-    case FIT_FLOAT:
-        image->SetSize(w, h);
-        for (int y = 0; y < h; ++y) {
-            const uint8_t *s = bitmap->ScanLine(h - 1 - y);
-            TPixelHdr *d = image->Row(y);
-            for (int x = 0; x < w; ++x, s += 4) {
-                const float v = Read<float>(s);
-                d[x] = {v, v, v, 1};
-            }
-        }
-        break;
-    case FIT_RGB16:
-    case FIT_RGBA16: {
-        const bool alpha = type == FIT_RGBA16;
-        const int step = alpha ? 8 : 6;
-        image->SetSize(w, h);
-        for (int y = 0; y < h; ++y) {
-            const uint8_t *s = bitmap->ScanLine(h - 1 - y);
-            TPixelHdr *d = image->Row(y);
-            for (int x = 0; x < w; ++x, s += step)
-                d[x] = {WordToFloat(Read<uint16_t>(s + 4)), WordToFloat(Read<uint16_t>(s + 2)),
-                        WordToFloat(Read<uint16_t>(s)), alpha ? WordToFloat(Read<uint16_t>(s + 6)) : 1.0f};
-        }
-        break;
-    }
-    case FIT_RGBF:
-    case FIT_RGBAF: {
-        const bool alpha = type == FIT_RGBAF;
-        const int step = alpha ? 16 : 12;
-        image->SetSize(w, h);
-        for (int y = 0; y < h; ++y) {
-            const uint8_t *s = bitmap->ScanLine(h - 1 - y);
-            TPixelHdr *d = image->Row(y);
-            for (int x = 0; x < w; ++x, s += step)
-                d[x] = {Read<float>(s + 8), Read<float>(s + 4), Read<float>(s), alpha ? Read<float>(s + 12) : 1.0f};
-        }
-        break;
-    }
-    default: break;
-    }
-    if (image->IsEmpty()) {
+    const int bpp = bitmap.BitsPerPixel();
+    const bool isFloat = type == FIT_FLOAT || type == FIT_RGBF || type == FIT_RGBAF;
+    if (!(isFloat || type == FIT_RGB16 || type == FIT_RGBA16 || (type == FIT_BITMAP && (bpp == 24 || bpp == 32)))) {
         extra.Error = "its pixel type is not supported";
         return false;
     }
-    extra.ResolutionX = DpcmToDpi(bitmap->ResolutionX());
-    extra.ResolutionY = DpcmToDpi(bitmap->ResolutionY());
-    extra.Alpha = bitmap->IsTransparent();
+    rows.Begin(w, h);
+    bool outOfRange = false;
+    for (int y = 0; y < h; ++y) {
+        TPixelHdr *d = rows.Row(y);
+        ConvertRow(type, bpp, bitmap.ScanLine(h - 1 - y), d, w);
+        if (isFloat && !outOfRange)
+            outOfRange = RowOutOfRange(d, w);
+    }
+    rows.End();
+    extra.ResolutionX = DpcmToDpi(bitmap.ResolutionX());
+    extra.ResolutionY = DpcmToDpi(bitmap.ResolutionY());
+    extra.Alpha = bitmap.IsTransparent();
     if (type == FIT_RGB16 || type == FIT_RGBA16)
         extra.HdrState = 2;
-    else if (type == FIT_FLOAT || type == FIT_RGBF || type == FIT_RGBAF)
-        extra.HdrState = image->IsOutOfRange() ? 1 : 2;
+    else if (isFloat)
+        extra.HdrState = outOfRange ? 1 : 2;
     else
         extra.HdrState = 0;
-    ReadMetadata(*bitmap, extra);
+    ReadMetadata(bitmap, extra);
     return true;
 }
 
+bool BitmapToHdr(TBmpFree *bitmap, THdrImage *image, TFreeExtraData &extra)
+{
+    if (!bitmap || !image || !bitmap->HasBitmap())
+        return false;
+    image->Clear();
+    TImageTarget rows(*image);
+    return BitmapToRows(*bitmap, rows, extra);
+}
+
 // Resolution, metadata and the library's save call shared by both writers.
-static bool FinishSave(TBmpFree &bitmap, const THdrImage &image, const std::string &name, TFreeExtraData &extra)
+static bool FinishSave(TBmpFree &bitmap, int width, int height, const std::string &name, TFreeExtraData &extra)
 {
     bitmap.SetResolutionX(extra.ResolutionX / 2.54);
     bitmap.SetResolutionY(extra.ResolutionY / 2.54);
-    WriteMetadata(bitmap, extra, image.Width(), image.Height());
+    WriteMetadata(bitmap, extra, width, height);
     if (!bitmap.Save(extra.Format, name, extra.Flags)) {
         extra.Error = "the image library could not write the file";
         return false;
@@ -343,10 +383,10 @@ static bool FinishSave(TBmpFree &bitmap, const THdrImage &image, const std::stri
     return true;
 }
 
-bool HdrToBitmap8(const THdrImage &image, const std::string &name, TFreeExtraData &extra)
+static bool RowsToBitmap8(TRowSource &rows, const std::string &name, TFreeExtraData &extra)
 {
     const bool alpha = extra.Format != FIF_JPEG && extra.Alpha;
-    const int w = image.Width(), h = image.Height();
+    const int w = rows.Width(), h = rows.Height();
     TBmpFree bitmap;
     if (!bitmap.Allocate(FIT_BITMAP, w, h, alpha ? 32 : 24)) {
         extra.Error = "not enough memory for the file's bitmap";
@@ -354,7 +394,7 @@ bool HdrToBitmap8(const THdrImage &image, const std::string &name, TFreeExtraDat
     }
     for (int y = 0; y < h; ++y) {
         uint8_t *d = bitmap.ScanLine(h - 1 - y);
-        const TPixelHdr *s = image.Row(y);
+        const TPixelHdr *s = rows.Row(y);
         if (alpha) {
             for (int x = 0; x < w; ++x, d += 4) {
                 d[0] = FloatToByte(s[x].Blue);
@@ -370,13 +410,13 @@ bool HdrToBitmap8(const THdrImage &image, const std::string &name, TFreeExtraDat
             }
         }
     }
-    return FinishSave(bitmap, image, name, extra);
+    return FinishSave(bitmap, w, h, name, extra);
 }
 
-bool HdrToBitmapFloat(const THdrImage &image, const std::string &name, TFreeExtraData &extra)
+static bool RowsToBitmapFloat(TRowSource &rows, const std::string &name, TFreeExtraData &extra)
 {
     const bool alpha = extra.Format != FIF_HDR && extra.Alpha;
-    const int w = image.Width(), h = image.Height();
+    const int w = rows.Width(), h = rows.Height();
     TBmpFree bitmap;
     if (!bitmap.Allocate(alpha ? FIT_RGBAF : FIT_RGBF, w, h, alpha ? 128 : 96)) {
         extra.Error = "not enough memory for the file's bitmap";
@@ -386,7 +426,7 @@ bool HdrToBitmapFloat(const THdrImage &image, const std::string &name, TFreeExtr
     const int step = alpha ? 16 : 12;
     for (int y = 0; y < h; ++y) {
         uint8_t *d = bitmap.ScanLine(h - 1 - y);
-        const TPixelHdr *s = image.Row(y);
+        const TPixelHdr *s = rows.Row(y);
         for (int x = 0; x < w; ++x, d += step) {
             Write<float>(d, PowerPositive(s[x].Red, gamma));
             Write<float>(d + 4, PowerPositive(s[x].Green, gamma));
@@ -395,7 +435,19 @@ bool HdrToBitmapFloat(const THdrImage &image, const std::string &name, TFreeExtr
                 Write<float>(d + 12, s[x].Alpha);
         }
     }
-    return FinishSave(bitmap, image, name, extra);
+    return FinishSave(bitmap, w, h, name, extra);
+}
+
+bool HdrToBitmap8(const THdrImage &image, const std::string &name, TFreeExtraData &extra)
+{
+    TImageSource rows(image);
+    return RowsToBitmap8(rows, name, extra);
+}
+
+bool HdrToBitmapFloat(const THdrImage &image, const std::string &name, TFreeExtraData &extra)
+{
+    TImageSource rows(image);
+    return RowsToBitmapFloat(rows, name, extra);
 }
 
 // ---------------------------------------------------------------- load and save
@@ -456,8 +508,9 @@ bool PeekExrSize(const std::string &name, int64_t &width, int64_t &height)
     return false;
 }
 
-// Refuses sizes beyond the raster's limits or the machine's memory.
-bool CheckSize(int64_t w, int64_t h, int bitsPerPixel, TFreeExtraData &extra)
+} // namespace
+
+bool CheckImageSize(int64_t w, int64_t h, int bitsPerPixel, TFreeExtraData &extra)
 {
     if (!IsValidImageSize(w, h)) {
         extra.Error = "the image is " + SizeText(w, h) + " pixels; at most 65535 x 65535 is supported";
@@ -471,20 +524,22 @@ bool CheckSize(int64_t w, int64_t h, int bitsPerPixel, TFreeExtraData &extra)
     return true;
 }
 
+namespace {
+
 // Reads only the header, where possible, so that a file claiming a huge
 // size is refused before anything is allocated for it.
 bool CheckHeaderSize(FORMAT format, const std::string &name, int flags, TFreeExtraData &extra)
 {
     int64_t w, h;
     if (format == FIF_EXR && PeekExrSize(name, w, h))
-        return CheckSize(w, h, 128, extra);
+        return CheckImageSize(w, h, 128, extra);
     const TApi &api = Api();
     if (!api.FIFSupportsNoPixels || !api.FIFSupportsNoPixels(format))
         return true;
     TBmpFree header;
     if (!header.Load(format, name, flags | LOAD_NOPIXELS))
         return true; // the full load reports the failure
-    return CheckSize(header.Width(), header.Height(), header.BitsPerPixel(), extra);
+    return CheckImageSize(header.Width(), header.Height(), header.BitsPerPixel(), extra);
 }
 
 void CheckExtension(const std::string &name, int real)
@@ -495,7 +550,9 @@ void CheckExtension(const std::string &name, int real)
             "File format does not check with file extention.\rCorrect image format is \"" + DescribeFormat(real) + "\"";
 }
 
-bool LoadWithLibrary(THdrImage &image, const std::string &name, TFreeExtraData &extra)
+} // namespace
+
+bool LoadWithLibrary(TRowTarget &rows, const std::string &name, TFreeExtraData &extra)
 {
     extra.Format = GetFileType(name);
     if (extra.Format == FIF_UNKNOWN) {
@@ -511,10 +568,8 @@ bool LoadWithLibrary(THdrImage &image, const std::string &name, TFreeExtraData &
                                                       : std::string("the image library could not read it");
         return false;
     }
-    return BitmapToHdr(&bitmap, &image, extra);
+    return BitmapToRows(bitmap, rows, extra);
 }
-
-} // namespace
 
 void SetToolkitCodec(const TToolkitCodec &codec)
 {
@@ -534,7 +589,8 @@ bool LoadImageFile(THdrImage *image, const std::string &name, TFreeExtraData &ex
     bool ok = false;
     try {
         if (IsLibraryLoaded()) {
-            ok = LoadWithLibrary(*image, name, extra);
+            TImageTarget rows(*image);
+            ok = UsesIoWorker() ? LoadInWorker(*image, name, extra) : LoadWithLibrary(rows, name, extra);
         } else if (Codec().Read) {
             ok = Codec().Read(*image, name, extra);
         } else {
@@ -555,8 +611,7 @@ bool LoadImageFile(THdrImage *image, const std::string &name, TFreeExtraData &ex
     return true;
 }
 
-static bool SaveWithLibrary(const THdrImage &image, const std::string &name, const std::string &target,
-                            TFreeExtraData &extra)
+bool SaveWithLibrary(TRowSource &rows, const std::string &name, const std::string &target, TFreeExtraData &extra)
 {
     if (extra.Format == FIF_UNKNOWN)
         extra.Format = FormatFromName(name);
@@ -570,9 +625,9 @@ static bool SaveWithLibrary(const THdrImage &image, const std::string &name, con
     case FIF_BMP:
     case FIF_JPEG:
     case FIF_PNG:
-    case FIF_TIFF: return HdrToBitmap8(image, target, extra);
+    case FIF_TIFF: return RowsToBitmap8(rows, target, extra);
     case FIF_HDR:
-    case FIF_EXR: return HdrToBitmapFloat(image, target, extra);
+    case FIF_EXR: return RowsToBitmapFloat(rows, target, extra);
     default: extra.Error = "this image format cannot be written"; return false;
     }
 }
@@ -590,8 +645,11 @@ bool SaveImageFile(const THdrImage *image, const std::string &name, TFreeExtraDa
     }
     return WriteFileAtomically(name, extra.Error, [&](const std::string &target) {
         try {
-            if (IsLibraryLoaded())
-                return SaveWithLibrary(*image, name, target, extra);
+            if (IsLibraryLoaded()) {
+                TImageSource rows(*image);
+                return UsesIoWorker() ? SaveInWorker(*image, name, target, extra)
+                                      : SaveWithLibrary(rows, name, target, extra);
+            }
             if (extra.Format == fi::FIF_UNKNOWN)
                 extra.Format = FormatFromExtension(name);
             return Codec().Write(*image, target, extra);

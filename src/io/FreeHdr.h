@@ -74,18 +74,61 @@ int GetFileType(const std::string &name);
 int FormatFromName(const std::string &name);
 bool CanReadFormat(int format);
 
+// Where the rows of a conversion go (a load) or come from (a save), top row
+// first and each exactly once. Usually the image itself; the library's
+// worker process hands them to and from the program in strips instead, so
+// that it never holds the whole float image.
+class TRowTarget {
+public:
+    virtual ~TRowTarget() = default;
+    // Once, before the first row; may throw std::bad_alloc.
+    virtual void Begin(int width, int height) = 0;
+    // Row y to fill, for y = 0, 1, ...; the rows before it are complete.
+    virtual TPixelHdr *Row(int y) = 0;
+    // Every row is complete.
+    virtual void End() = 0;
+};
+
+class TRowSource {
+public:
+    virtual ~TRowSource() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // Row y, for y = 0, 1, ...
+    virtual const TPixelHdr *Row(int y) = 0;
+};
+
 bool BitmapToHdr(TBmpFree *bitmap, THdrImage *image, TFreeExtraData &extra);
+// BitmapToHdr for any row target; the bitmap may be converted to 24 or 32
+// bits on the way.
+bool BitmapToRows(TBmpFree &bitmap, TRowTarget &rows, TFreeExtraData &extra);
 bool HdrToBitmap8(const THdrImage &image, const std::string &name, TFreeExtraData &extra);
 bool HdrToBitmapFloat(const THdrImage &image, const std::string &name, TFreeExtraData &extra);
 
 // Dots per inch from dots per centimetre, to the nearest 0.05.
 float DpcmToDpi(double dotsPerCm);
 
+// Refuses sizes beyond the raster's limits or the machine's memory for the
+// float image and a library bitmap of that depth; extra.Error says which.
+bool CheckImageSize(int64_t width, int64_t height, int bitsPerPixel, TFreeExtraData &extra);
+
 // The quiet load and save. A save writes a temporary file in the target's
 // folder and renames it over the target only when the codec succeeded, so
 // a failed save never leaves a partial file nor damages an existing one.
+//
+// Every library call that opens the file runs in a worker process when one
+// is set (io/IoWorker.h), so that a crash inside the library fails the load
+// or save instead of ending the program; the size checks, the extension
+// check and the atomic replacement work the same either way.
 bool LoadImageFile(THdrImage *image, const std::string &name, TFreeExtraData &extra);
 bool SaveImageFile(const THdrImage *image, const std::string &name, TFreeExtraData &extra);
+
+// The library's part of LoadImageFile and SaveImageFile, in this process:
+// format detection, header size checks, the library's load or save and the
+// conversion. The save writes `target`, taking the format from `name`.
+// Both may throw std::bad_alloc.
+bool LoadWithLibrary(TRowTarget &rows, const std::string &name, TFreeExtraData &extra);
+bool SaveWithLibrary(TRowSource &rows, const std::string &name, const std::string &target, TFreeExtraData &extra);
 
 // The toolkit's own readers and writers (BMP, JPEG, PNG, TIFF), used when
 // the library is missing. The core has none: the program installs them.
