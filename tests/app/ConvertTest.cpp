@@ -161,3 +161,38 @@ TEST_F(ConvertTest, BuiltInCodecsWithoutTheLibraryNeedNoDisplay)
     EXPECT_EQ(exr.ExitCode, 1);
     EXPECT_FALSE(Exists(Dir.File("r.png")));
 }
+
+// The image library runs in a worker process: whatever happens to it, the
+// conversion ends with exit code 1, one line naming the file, and no file.
+TEST_F(ConvertTest, AFailingImageLibraryEndsTheConversionWithALine)
+{
+    const std::string png = TestData("pngsuite_basn2c08_rgb8.png");
+    struct {
+        std::string Source, Fault, Named;
+    } cases[] = {
+        {TestData("oiio_composite_a_float32_rgba_datawindow.exr"), "", "oiio_composite_a_float32_rgba_datawindow.exr"},
+        {png, "load:crash", png},
+        {png, "load:hang", png},
+        {png, "load:exit", png},
+        {png, "load:flood", png},
+        {png, "save:crash", "out.png"},
+        {png, "save:hang", "out.png"},
+        {png, "save:exit", "out.png"},
+        {png, "save:overrun", "out.png"},
+#ifdef __SANITIZE_ADDRESS__ // freed memory read inside the library: a crash only under the sanitizers
+        {TestData("pillow_tiff_16bit_RGBa_assocalpha_lzw_icc.tiff"), "",
+         "pillow_tiff_16bit_RGBa_assocalpha_lzw_icc.tiff"},
+#endif
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Source + " " + c.Fault);
+        const TProcessResult r = Convert({c.Source, Dir.File("out.png")},
+                                         {"LUMINI_IO_WORKER_FAULT=" + c.Fault, "LUMINI_IO_WORKER_TIME_LIMIT=1"});
+        EXPECT_EQ(r.Signal, 0);
+        EXPECT_EQ(r.ExitCode, 1) << r.StdErr;
+        EXPECT_EQ(std::count(r.StdErr.begin(), r.StdErr.end(), '\n'), 1) << r.StdErr;
+        EXPECT_NE(r.StdErr.find(c.Named), std::string::npos) << r.StdErr;
+        EXPECT_NE(r.StdErr.find("the image library crashed"), std::string::npos) << r.StdErr;
+        EXPECT_TRUE(Dir.Names().empty()); // neither the file nor a temporary one
+    }
+}

@@ -3,6 +3,7 @@
 #include "app/ToolkitCodec.h"
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
+#include "io/IoWorker.h"
 
 #include "TempDir.h"
 
@@ -296,4 +297,55 @@ TEST_F(FileCommandsTest, BuiltInCodecsWithoutTheLibrary)
     EXPECT_FALSE(LoadDocument(bad, TestData("damaged/pillow_truncated_image.png"), true));
     EXPECT_FALSE(LoadDocument(bad, TestData("damaged/empty.png"), true));
     InitImageLibrary();
+}
+
+// The editor with the image library in its worker process, as the program
+// runs it: a worker that crashes, hangs or ends early fails the open or
+// save with the usual message, and the editor and its documents carry on.
+TEST_F(FileCommandsTest, AFailingImageLibraryFailsTheOpenOrSaveOnly)
+{
+#ifndef LUMINI_EXE
+    GTEST_SKIP() << "the program is not built";
+#else
+    if (!IsLibraryLoaded())
+        GTEST_SKIP() << "the image library is not installed";
+    SetIoWorkerProgram(LUMINI_EXE);
+    SetIoWorkerTimeLimit(std::chrono::milliseconds(1000));
+    const std::string png = TestData("pngsuite_basn2c08_rgb8.png");
+    ASSERT_TRUE(OpenImage(Host, nullptr, TestData("pngsuite_basn6a08_rgba8.png")));
+    TImageDocument *open = Host.Documents[0].get();
+    const TPixelHdr before = open->Image.Pixel(5, 5);
+    const std::string saved = Dir.File("saved.png");
+    WriteBytes(saved, "original bytes");
+    open->FileName = saved;
+    open->SavedLevel = -1; // modified
+    for (const char *fault : {"crash", "hang", "exit"}) {
+        SCOPED_TRACE(fault);
+        Shown.clear();
+        setenv("LUMINI_IO_WORKER_FAULT", fault, 1);
+        EXPECT_FALSE(OpenImage(Host, nullptr, png));
+        EXPECT_FALSE(OpenImage(Host, open, png)); // replacing the open document's image
+        ASSERT_EQ(Shown.size(), 2u);
+        EXPECT_EQ(Shown[0].Text, "Unable to load image \"" + png + "\"");
+        EXPECT_EQ(Shown[0].Title, "Open image");
+        EXPECT_EQ(Shown[0].Kind, mkError);
+        EXPECT_EQ(Host.Documents.size(), 1u);
+        EXPECT_TRUE(SamePixel(open->Image.Pixel(5, 5), before));
+
+        Shown.clear();
+        EXPECT_FALSE(SaveImage(Host, open));
+        ASSERT_EQ(Shown.size(), 1u);
+        EXPECT_EQ(Shown[0].Text, "Unable to save image \"" + saved + "\"");
+        EXPECT_EQ(ReadBytes(saved), "original bytes");
+        EXPECT_TRUE(open->IsModified());
+        EXPECT_EQ(Dir.Names(), std::vector<std::string>{"saved.png"});
+    }
+    unsetenv("LUMINI_IO_WORKER_FAULT");
+    EXPECT_TRUE(OpenImage(Host, nullptr, png));
+    EXPECT_EQ(Host.Documents.size(), 2u);
+    EXPECT_TRUE(SaveImage(Host, open));
+    EXPECT_FALSE(open->IsModified());
+    SetIoWorkerProgram({});
+    SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);
+#endif
 }
