@@ -4,8 +4,8 @@
 // Counters: peak_MB is how far this process's resident memory rose above
 // its level before the first call (the image itself included; later calls
 // reuse the freed raster, so only the first shows it); worker_MB is the
-// resident size of the first worker (run one case per process for exact
-// figures). The worker holds the library's bitmap and two 2 MiB strips; the
+// peak resident size of the first worker (run one case per process for
+// exact figures). The worker holds the library's bitmap and two 2 MiB strips; the
 // float image exists only in this process.
 #include "io/FreeHdr.h"
 #include "io/IoWorker.h"
@@ -85,10 +85,10 @@ bool Prepare(benchmark::State &state, bool worker)
     return true;
 }
 
-// The largest resident size of any worker so far. A worker starts inside
-// this process's memory until it runs the program, and the kernel counts
-// that in, so only the first call of a fresh process gives the worker's own
-// figure.
+// The largest resident size of the workers collected so far. A worker
+// starts inside this process's memory until it runs the program, and the
+// kernel counts that in, so only the first worker of a fresh process gives
+// its own figure; it is collected when the second call starts.
 double WorkerPeakKb()
 {
     rusage children{};
@@ -119,10 +119,10 @@ void BM_LoadFile(benchmark::State &state)
         const long before = StatusKb("VmRSS");
         if (!LoadImageFile(&img, name, extra))
             return state.SkipWithError(extra.Error.c_str());
-        if (peakKb < 0) {
+        if (peakKb < 0)
             peakKb = double(StatusKb("VmHWM") - before);
+        else if (workerKb == 0)
             workerKb = WorkerPeakKb();
-        }
         benchmark::DoNotOptimize(img.Row(H - 1)[W - 1]);
     }
     Finish(state, peakKb, workerKb, worker);
@@ -148,10 +148,10 @@ void BM_SaveFile(benchmark::State &state)
         const long before = StatusKb("VmRSS");
         if (!SaveImageFile(&img, name, extra))
             return state.SkipWithError(extra.Error.c_str());
-        if (peakKb < 0) {
+        if (peakKb < 0)
             peakKb = double(StatusKb("VmHWM") - before);
+        else if (workerKb == 0)
             workerKb = WorkerPeakKb();
-        }
     }
     Finish(state, peakKb, workerKb, worker);
 }
