@@ -76,8 +76,8 @@ bool CanReadFormat(int format);
 
 // Where the rows of a conversion go (a load) or come from (a save), top row
 // first and each exactly once. Usually the image itself; the library's
-// worker process hands them to and from the program in strips instead, so
-// that it never holds the whole float image.
+// worker process passes them to and from the program in strips instead, and
+// never holds the whole float image.
 class TRowTarget {
 public:
     virtual ~TRowTarget() = default;

@@ -65,8 +65,8 @@ struct IoWorkerTest : ::testing::Test {
                 return false;
         return true;
     }
-    // Tags equal except the save date, which follows the clock.
-    static void ExpectSameTags(const TMetadata &a, const TMetadata &b)
+    // Tags equal; a save writes the clock's date into its tags.
+    static void ExpectSameTags(const TMetadata &a, const TMetadata &b, bool saved = false)
     {
         ASSERT_EQ(a.size(), b.size());
         for (size_t i = 0; i < a.size(); ++i) {
@@ -76,7 +76,7 @@ struct IoWorkerTest : ::testing::Test {
             EXPECT_EQ(a[i].ID, b[i].ID);
             EXPECT_EQ(a[i].TagType, b[i].TagType);
             EXPECT_EQ(a[i].Count, b[i].Count);
-            if (a[i].ID != 306 && a[i].Model != mdExifRaw) {
+            if (!saved || (a[i].ID != 306 && a[i].Model != mdExifRaw)) {
                 EXPECT_EQ(a[i].Value, b[i].Value);
             }
         }
@@ -179,7 +179,7 @@ TEST_F(IoWorkerTest, SavesWriteWhatTheLibraryWritesInProcess)
         ASSERT_TRUE(SaveImageFile(&img, Dir.File(std::string("there-") + c.Name), there)) << there.Error;
         EXPECT_EQ(here.Format, there.Format);
         EXPECT_EQ(here.Gamma, there.Gamma);
-        ExpectSameTags(here.Metadata, there.Metadata);
+        ExpectSameTags(here.Metadata, there.Metadata, true);
         const TLoad a = Load(Dir.File(std::string("here-") + c.Name), false);
         const TLoad b = Load(Dir.File(std::string("there-") + c.Name), false);
         ASSERT_TRUE(a.Ok && b.Ok);
