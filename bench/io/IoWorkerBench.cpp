@@ -4,9 +4,11 @@
 // Counters: peak_MB is how far this process's resident memory rose above
 // its level before the first call (the image itself included; later calls
 // reuse the freed raster, so only the first shows it); worker_MB is the
-// peak resident size of the first worker (run one case per process for
-// exact figures). The worker holds the library's bitmap and two 2 MiB strips; the
-// float image exists only in this process.
+// peak resident size of the first worker of a load (run one case per
+// process for exact figures). The worker holds the library's bitmap and
+// two 2 MiB strips; the float image exists only in this process. A save's
+// worker starts while this process holds the image, and the kernel counts
+// that in, so saves show this process's figure only.
 #include "io/FreeHdr.h"
 #include "io/IoWorker.h"
 
@@ -140,7 +142,7 @@ void BM_SaveFile(benchmark::State &state)
     LoadImageFile(&img, Source(exr), loaded);
     SetIoWorkerProgram(program);
     const std::string name = Folder() + (exr ? "/worker-out.exr" : "/worker-out.png");
-    double peakKb = -1, workerKb = 0;
+    double peakKb = -1;
     for (auto _ : state) {
         TFreeExtraData extra;
         extra.HdrState = loaded.HdrState;
@@ -150,10 +152,8 @@ void BM_SaveFile(benchmark::State &state)
             return state.SkipWithError(extra.Error.c_str());
         if (peakKb < 0)
             peakKb = double(StatusKb("VmHWM") - before);
-        else if (workerKb == 0)
-            workerKb = WorkerPeakKb();
     }
-    Finish(state, peakKb, workerKb, worker);
+    Finish(state, peakKb, 0, false);
 }
 
 } // namespace
