@@ -59,7 +59,7 @@ bool PartialDesaturate(THdrImage &image, const TPixelHdr &reference, float inten
     TRect r = rect;
     if (intensity == 0 || intensity != intensity || !ClipToImage(r, image))
         return false;
-    float d = details < 1 ? 1.0f : (details > 8 ? 8.0f : details);
+    float d = !(details >= 1) ? 1.0f : (details > 8 ? 8.0f : details);
     if (invert)
         d = 9 - d;
     const TYcc ref = PixelToYcc(reference);

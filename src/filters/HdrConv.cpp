@@ -393,18 +393,10 @@ void ConvolveCross(THdrImage &image, const TFilterMatrix &kernel, TRect rect, co
     TBufferList buffers(n * int(sizeof(TPixelHdr)));
     buffers.Init(image.Row(rect.Top) + rect.Left, r + 1);
     std::vector<const TPixelHdr *> rows(static_cast<size_t>(2 * r + 1));
-    std::vector<TPixelHdr> blurred(static_cast<size_t>(n));
+    // Each pixel's sum: the row taps first, then the column taps added row
+    // by row over the whole line, in kernel order either way.
+    std::vector<TVec4> sums(static_cast<size_t>(n));
     const int innerFirst = std::min(r, n), innerLast = std::max(innerFirst, n - r);
-
-    auto vertical = [&](TVec4 sum, int i) {
-        for (int k = 0; k < span.Count; ++k)
-            sum += w[k] * Load(rows[size_t(span.First + k)][i]);
-        return sum;
-    };
-    auto store = [&](int i, TVec4 sum) {
-        const TVec4 b = sum / divisor + offset;
-        blurred[size_t(i)] = {b[0], b[1], b[2], b[3]};
-    };
 
     for (int y = rect.Top; y < rect.Bottom; ++y) {
         StepProgress(y - rect.Top);
@@ -412,24 +404,29 @@ void ConvolveCross(THdrImage &image, const TFilterMatrix &kernel, TRect rect, co
         SelectRows(rows, buffers, image, rect, y, r);
         const TPixelHdr *current = buffers.Row(r);
         for (int i = 0; i < innerFirst; ++i)
-            store(i, vertical(TapsClamped(TVec4{}, current, i + span.First - r, n, w, span.Count), i));
+            sums[size_t(i)] = TapsClamped(TVec4{}, current, i + span.First - r, n, w, span.Count);
         int i = innerFirst;
         for (; i + 4 <= innerLast; i += 4) {
-            TVec4 sums[4] = {};
-            Taps4(sums, current + i + span.First - r, w, span.Count);
-            for (int q = 0; q < 4; ++q)
-                store(i + q, vertical(sums[q], i + q));
+            TVec4 block[4] = {};
+            Taps4(block, current + i + span.First - r, w, span.Count);
+            std::copy(block, block + 4, sums.begin() + i);
         }
         for (; i < n; ++i)
-            store(i, vertical(TapsClamped(TVec4{}, current, i + span.First - r, n, w, span.Count), i));
+            sums[size_t(i)] = TapsClamped(TVec4{}, current, i + span.First - r, n, w, span.Count);
+        for (int k = 0; k < span.Count; ++k) {
+            const TPixelHdr *source = rows[size_t(span.First + k)];
+            const float wk = w[k];
+            for (int q = 0; q < n; ++q)
+                sums[size_t(q)] += wk * Load(source[q]);
+        }
 
         TRawHdr out = image.Row(y) + rect.Left;
         for (int q = 0; q < n; ++q) {
+            const TVec4 b = sums[size_t(q)] / divisor + offset;
             TPixelHdr &p = out[q];
-            const TPixelHdr &b = blurred[size_t(q)];
-            p.Blue = ClampUnit(combine(p.Blue, b.Blue));
-            p.Green = ClampUnit(combine(p.Green, b.Green));
-            p.Red = ClampUnit(combine(p.Red, b.Red));
+            p.Blue = ClampUnit(combine(p.Blue, b[0]));
+            p.Green = ClampUnit(combine(p.Green, b[1]));
+            p.Red = ClampUnit(combine(p.Red, b[2]));
         }
     }
     EndProgress();
