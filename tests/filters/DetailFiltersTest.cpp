@@ -171,6 +171,12 @@ TEST(DetailFilters, PartialDesaturateRectangleAndNeutral)
     EXPECT_TRUE(OnlyColoursInside(*before, *img, r));
     EXPECT_TRUE(AnyColourChanged(*before, *img));
 
+    // A NaN details value counts as the lowest, 1.
+    auto a = CopyImage(*img), b = CopyImage(*img);
+    PartialDesaturate(*a, {0.5f, 0.2f, 0.1f, 1}, -0.5f, NAN, false, WholeRect);
+    PartialDesaturate(*b, {0.5f, 0.2f, 0.1f, 1}, -0.5f, 1, false, WholeRect);
+    EXPECT_TRUE(ImagesEqual(*a, *b));
+
     TPartialDesaturateParams p;
     EXPECT_FALSE(CanApplyPartialDesaturate(p));
     EXPECT_FLOAT_EQ(p.Details, PartialDesaturateDetails(3));

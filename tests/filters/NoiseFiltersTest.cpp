@@ -214,6 +214,23 @@ TEST(NoiseFilters, DenoiseQuantisesAFlatFieldToTheBins)
     }
 }
 
+TEST(NoiseFilters, FineDenoiseKeepsAFlatField)
+{
+    const TPixelHdr colour{0.15f, 0.45f, 0.8f, 0.6f};
+    for (bool progressive : {false, true}) {
+        auto img = FlatImage(12, 10, colour);
+        auto copy = CopyImage(*img);
+        FineDenoise(*copy, *img, 1, 1, 5, true, progressive, false, WholeRect);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x) {
+                // Only the luminance/chrominance round trip's own error.
+                EXPECT_NEAR(img->Pixel(x, y).Blue, colour.Blue, 1e-4f);
+                EXPECT_NEAR(img->Pixel(x, y).Red, colour.Red, 1e-4f);
+                EXPECT_EQ(img->Pixel(x, y).Alpha, colour.Alpha);
+            }
+    }
+}
+
 TEST(NoiseFilters, DenoiseRemovesAnImpulseAndKeepsAnEdge)
 {
     for (bool full : {false, true}) {
