@@ -124,14 +124,16 @@ QString FormatValue(const QString &fmt, double value)
         int j = i + 1;
         while (j < n && QStringLiteral("-+ 0#").contains(fmt[j]))
             ++j;
+        int digits = 0;
         while (j < n && fmt[j].isDigit())
-            ++j;
+            ++j, ++digits;
         if (j < n && fmt[j] == '.') {
             ++j;
             while (j < n && fmt[j].isDigit())
-                ++j;
+                ++j, ++digits;
         }
-        if (used || j >= n || !QStringLiteral("diufeEgG").contains(fmt[j]) || j - i > 12) {
+        // Width and precision of at most two digits each keep the text short.
+        if (used || j >= n || !QStringLiteral("diufeEgG").contains(fmt[j]) || digits > 4 || j - i > 10) {
             out += c;
             continue;
         }

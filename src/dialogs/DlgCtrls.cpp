@@ -19,9 +19,12 @@ TGraphicColors::TGraphicColors(QWidget *parent) : TColorRegions(parent)
     };
     const int h = ScaleDpi(25);
     resize(6 * 2 * h, h);
+    LayoutCells();
 }
 
-void TGraphicColors::resizeEvent(QResizeEvent *)
+void TGraphicColors::resizeEvent(QResizeEvent *) { LayoutCells(); }
+
+void TGraphicColors::LayoutCells()
 {
     const int h = height();
     for (int i = 0; i < 6; ++i)

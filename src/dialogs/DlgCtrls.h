@@ -27,6 +27,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void LayoutCells();
     int FSelected = 0;
 };
 

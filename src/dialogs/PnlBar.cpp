@@ -12,12 +12,17 @@ TPanelItem::TPanelItem(TPanelBar *bar) : QWidget(bar), FBar(bar)
     resize(bar->width(), 100);
 }
 
-TPanelItem::~TPanelItem() { std::erase(FBar->FPanels, this); }
+TPanelItem::~TPanelItem()
+{
+    if (FBar)
+        std::erase(FBar->FPanels, this);
+}
 
 void TPanelItem::SetSeparated(bool value)
 {
     FSeparated = value;
-    FBar->Realign();
+    if (FBar)
+        FBar->Realign();
 }
 
 void TPanelItem::SetPanelSize(int value)
@@ -25,22 +30,33 @@ void TPanelItem::SetPanelSize(int value)
     if (value <= 0)
         return;
     resize(width(), value);
-    FBar->Realign();
+    if (FBar)
+        FBar->Realign();
 }
 
 void TPanelItem::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    FBar->Realign();
+    if (FBar)
+        FBar->Realign();
 }
 
 void TPanelItem::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    FBar->Realign();
+    if (FBar)
+        FBar->Realign();
 }
 
 TPanelBar::TPanelBar(QWidget *parent) : QWidget(parent) { resize(200, 10); }
+
+// The panels outlive the bar's own part while QWidget deletes its children.
+TPanelBar::~TPanelBar()
+{
+    for (TPanelItem *p : FPanels)
+        p->FBar = nullptr;
+    FPanels.clear();
+}
 
 int TPanelBar::Gap() const { return ScaleDpi(8); }
 

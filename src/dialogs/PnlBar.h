@@ -28,6 +28,7 @@ protected:
     void hideEvent(QHideEvent *) override;
 
 private:
+    friend class TPanelBar;
     TPanelBar *FBar;
     bool FSeparated = false;
 };
@@ -36,6 +37,7 @@ class TPanelBar : public QWidget {
     Q_OBJECT
 public:
     explicit TPanelBar(QWidget *parent = nullptr);
+    ~TPanelBar() override;
 
     int Gap() const;
     int PanelCount() const { return int(FPanels.size()); }

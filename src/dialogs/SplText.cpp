@@ -41,6 +41,7 @@ void TSimpleText::SetPadding(int value)
 void TSimpleText::SetAutoSize(bool value)
 {
     FAutoSize = value;
+    FAutoSized = QSize();
     AdjustToText();
 }
 
@@ -62,7 +63,14 @@ void TSimpleText::AdjustToText()
 {
     if (!FAutoSize)
         return;
+    // A hidden widget gets no resize event: notice a size set from outside
+    // here as well.
+    if (FAutoSized.isValid() && size() != FAutoSized) {
+        FAutoSize = false;
+        return;
+    }
     const QSize s = sizeHint();
+    FAutoSized = s;
     if (s == size())
         return;
     QRect r = geometry();
@@ -107,9 +115,9 @@ void TSimpleText::paintEvent(QPaintEvent *)
     p.setPen(ToQColor(TextColor()));
     const int tw = TextSize().width();
     int x = FPadding;
-    if (!FAutoSize && FAlignment == AlignRight)
+    if (!AutoSize() && FAlignment == AlignRight)
         x = width() - tw - FPadding - 1;
-    else if (!FAutoSize && FAlignment == AlignCenter)
+    else if (!AutoSize() && FAlignment == AlignCenter)
         x = (width() - tw) / 2;
     const QFontMetrics fm(font());
     p.drawText(x, FPadding + fm.ascent(), FCaption);

@@ -25,7 +25,8 @@ public:
     void SetAlignment(int value);
     int Padding() const { return FPadding; }
     void SetPadding(int value);
-    bool AutoSize() const { return FAutoSize; }
+    // Off once a size was set from outside (also before the widget is shown).
+    bool AutoSize() const { return FAutoSize && (!FAutoSized.isValid() || size() == FAutoSized); }
     void SetAutoSize(bool value);
     bool AutoContrast() const { return FAutoContrast; }
     void SetAutoContrast(bool value);
@@ -48,4 +49,5 @@ private:
     bool FAutoSize = true;
     bool FAutoContrast = true;
     bool FSizing = false;
+    QSize FAutoSized;
 };
