@@ -108,15 +108,22 @@ bool TDialogForm::Execute()
     FAccepted = false;
     DialogShowing();
     InitDialog();
-    if (!FPlaced) {
+    const bool place = !FPlaced;
+    QSize frame;
+    if (place) {
         PlaceDialog();
         FPlaced = true;
+        frame = frameGeometry().size();
     }
     FocusDefaultControl();
-    if (FShowMode == smModal) {
+    if (FShowMode == smModal)
         setModal(true);
-        show();
-        QApplication::processEvents();
+    show();
+    QApplication::processEvents();
+    // The window frame is known only once the window is shown.
+    if (place && frameGeometry().size() != frame)
+        PlaceDialog();
+    if (FShowMode == smModal) {
         DialogShown();
         QEventLoop loop;
         connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
@@ -125,8 +132,6 @@ bool TDialogForm::Execute()
         setModal(false);
         return FAccepted;
     }
-    show();
-    QApplication::processEvents();
     DialogShown();
     if (FShowMode == smModelessWait) {
         QPointer<TDialogForm> self(this);

@@ -31,6 +31,8 @@ public:
     // Valid positions address a stored byte: 0 <= position < Size. Seeking
     // to 0 on an empty stream therefore fails (ErrPosition) without harm.
     bool Seek(int position);
+    // Where the next write appends.
+    void SeekToEnd() { FPosition = Size(); }
 
     bool WriteBytes(const void *data, size_t count);
     bool WriteByte(uint8_t value) { return WriteBytes(&value, 1); }
