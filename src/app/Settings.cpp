@@ -85,7 +85,7 @@ void LoadSettings(QWidget &window, TMainSettings &values, const QRect *workArea)
     for (auto [key, folder] : {std::pair{"FolderOpen", &values.FolderOpen}, {"FolderSave", &values.FolderSave}})
         if (ReadValue(ini, "Main", QString::fromLatin1(key), v)) {
             const QString path = QString::fromUtf8(v.data(), qsizetype(v.size()));
-            if (!path.isEmpty() && QFileInfo(path).isDir())
+            if (!path.isEmpty() && !path.contains(QChar(0)) && QFileInfo(path).isDir())
                 *folder = path;
         }
     values.Tools = DecodeTools(ReadValue(ini, "Main", QStringLiteral("Tools"), v) ? v : std::string());

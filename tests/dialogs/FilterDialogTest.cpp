@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -246,9 +247,12 @@ TEST_F(FilterDialogTest, RememberedValuesGoThroughTheSettingsFile)
 
 TEST_F(FilterDialogTest, DamagedStoredValuesNeverBreakTheDialog)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    SetSettingsFile(QString(), dir.path());
+    // Thousands of rewrites: a memory file system keeps them quick.
+    auto dir = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                   ? std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/lumini-XXXXXX"))
+                   : std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir->isValid());
+    SetSettingsFile(QString(), dir->path());
     std::unique_ptr<TFrmDemoFilter> d(NewDialog<TFrmDemoFilter>());
     std::mt19937 rng(5);
     const std::string alphabet = "0123456789ABCDEFabcdef!Z-";
