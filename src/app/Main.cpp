@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include "io/FreeHdr.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -9,9 +11,13 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     setMinimumSize(600, 400);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(DefaultBounds(screen->availableGeometry()));
+    InitImageLibrary();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain()
+{
+    DoneImageLibrary();
+}
 
 QRect TFrmMain::DefaultBounds(const QRect &workArea)
 {

@@ -3,7 +3,7 @@
 
 #include <QMainWindow>
 
-inline constexpr const char *ApplicationTitle = "Lumenvistra Mini";
+#include "io/MessageBox.h"
 
 class TFrmMain : public QMainWindow {
     Q_OBJECT

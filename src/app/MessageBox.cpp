@@ -3,20 +3,42 @@
 #include <QApplication>
 #include <QMessageBox>
 
+static int ShowQtMessageBox(const QString &title, const QString &text, int kind)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title.isEmpty() ? QString(ApplicationTitle) : title);
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(shown);
+    switch (kind) {
+    case mkWarning: box.setIcon(QMessageBox::Warning); break;
+    case mkError: box.setIcon(QMessageBox::Critical); break;
+    case mkInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (kind) {
+    case mkYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case mkYesCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel); break;
+    case mkYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Ok: return mrOk;
+    default: return kind >= mkYesCancel ? mrCancel : (kind == mkYesNo ? mrNo : mrOk);
+    }
+}
+
 int ShowMessageBox(const QString &title, const QString &text, int kind)
 {
-    using B = QMessageBox::StandardButton;
-    QMessageBox::Icon icon = QMessageBox::Question;
-    QMessageBox::StandardButtons buttons = B::Ok;
-    switch (kind) {
-    case 0: icon = QMessageBox::Warning; break;
-    case 1: icon = QMessageBox::Critical; break;
-    case 2: icon = QMessageBox::Information; break;
-    case 3: buttons = B::Yes | B::No; break;
-    case 4: buttons = B::Yes | B::Cancel; break;
-    default: buttons = B::Yes | B::No | B::Cancel; break;
-    }
-    QMessageBox box(icon, title.isEmpty() ? QApplication::applicationName() : title, text, buttons,
-                    QApplication::activeWindow());
-    return box.exec();
+    return ShowMessageBox(title.toStdString(), text.toStdString(), kind);
+}
+
+void InstallQtMessageBoxes()
+{
+    SetMessageHandler([](const std::string &title, const std::string &text, int kind) {
+        return ShowQtMessageBox(QString::fromStdString(title), QString::fromStdString(text), kind);
+    });
 }

@@ -1,9 +1,16 @@
-// The one way the program shows a message: kind 0 warning with Ok, 1 error
-// with Ok, 2 information with Ok, 3 question Yes/No, 4 question Yes/Cancel,
-// 5 question Yes/No/Cancel. An empty title means the application title.
-// Returns the QMessageBox::StandardButton that closed the box.
+// Qt side of the program's messages: every message of the editor goes
+// through ShowMessageBox, which shows a Qt message box of the given kind.
 #pragma once
+
+#include "io/MessageBox.h"
 
 #include <QString>
 
+// Kinds and results as in io/MessageBox.h.
 int ShowMessageBox(const QString &title, const QString &text, int kind);
+inline int ShowMessageBox(const char *title, const char *text, int kind)
+{
+    return ShowMessageBox(std::string(title), std::string(text), kind);
+}
+// Routes the core's messages to Qt message boxes.
+void InstallQtMessageBoxes();

@@ -18,7 +18,7 @@ namespace {
 TLoadStateHook LoadHook;
 TSaveStateHook SaveHook;
 
-void ReportStreamError() { ShowMessageBox(QString(), QStringLiteral("Stream error !"), 2); }
+void ReportStreamError() { ShowMessageBox(QString(), QStringLiteral("Stream error !"), mkInformation); }
 
 } // namespace
 

@@ -98,8 +98,14 @@ struct TByteTable {
 inline constexpr TByteTable ByteTable{};
 } // namespace hdr_detail
 
-inline float ByteToFloat(uint8_t b) { return hdr_detail::ByteTable.Value[b]; }
-inline float WordToFloat(uint16_t w) { return float(double(w) / 65535.0); }
+inline float ByteToFloat(uint8_t b)
+{
+    return hdr_detail::ByteTable.Value[b];
+}
+inline float WordToFloat(uint16_t w)
+{
+    return float(double(w) / 65535.0);
+}
 
 // 32-bit colour value: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
 using TColor32 = uint32_t;
@@ -116,7 +122,10 @@ inline TColor32 PixelToColor(const TPixelHdr &p)
            (TColor32(FloatToByte(p.Blue)) << 16) | (TColor32(FloatToByte(p.Alpha)) << 24);
 }
 
-inline TPixelHdr GreyPixel(float v, float a) { return {v, v, v, a}; }
+inline TPixelHdr GreyPixel(float v, float a)
+{
+    return {v, v, v, a};
+}
 
 inline bool SamePixel(const TPixelHdr &a, const TPixelHdr &b)
 {
@@ -217,6 +226,18 @@ public:
     THdrImage(int width, int height);
     THdrImage(const THdrImage &) = delete;
     THdrImage &operator=(const THdrImage &) = delete;
+    // Moves take the rows without copying; the source is left empty.
+    THdrImage(THdrImage &&other) noexcept { Exchange(&other); }
+    THdrImage &operator=(THdrImage &&other) noexcept
+    {
+        if (this != &other) {
+            Clear();
+            std::swap(FWidth, other.FWidth);
+            std::swap(FHeight, other.FHeight);
+            std::swap(FPixels, other.FPixels);
+        }
+        return *this;
+    }
     ~THdrImage() = default;
 
     int Width() const { return FWidth; }

@@ -20,7 +20,10 @@ inline bool ClipToImage(TRect &r, const THdrImage *image)
     return IntersectRects(r, image->BoundsRect(), r);
 }
 
-inline bool ClipToImage(TRect &r, const THdrImage &image) { return ClipToImage(r, &image); }
+inline bool ClipToImage(TRect &r, const THdrImage &image)
+{
+    return ClipToImage(r, &image);
+}
 
 template <class F> bool ForEachRow(const THdrImage &image, TRect rect, F &&f)
 {

@@ -45,27 +45,75 @@ inline constexpr TRect BoundsStartRect{99999, 99999, -99999, -99999};
 inline constexpr TRectF BoundsStartRectF{99999.0f, 99999.0f, -99999.0f, -99999.0f};
 
 // Nearest integer, ties to even (the rounding used for every scaled value).
-inline int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+inline int32_t RoundEven(double v)
+{
+    return static_cast<int32_t>(std::nearbyint(v));
+}
 
-inline constexpr bool RectIsEmpty(const TRect &r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
-inline constexpr bool RectIsEmpty(const TRectF &r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
-inline constexpr bool RectsEqual(const TRect &a, const TRect &b) { return a == b; }
-inline constexpr bool RectsEqual(const TRectF &a, const TRectF &b) { return a == b; }
+inline constexpr bool RectIsEmpty(const TRect &r)
+{
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+inline constexpr bool RectIsEmpty(const TRectF &r)
+{
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+inline constexpr bool RectsEqual(const TRect &a, const TRect &b)
+{
+    return a == b;
+}
+inline constexpr bool RectsEqual(const TRectF &a, const TRectF &b)
+{
+    return a == b;
+}
 
 TRect RectFromPoints(TPoint p, TPoint q);
 TRectF RectFromPoints(TPointF p, TPointF q);
-inline constexpr TRect RectInclusiveToExclusive(TRect r) { return {r.Left, r.Top, r.Right + 1, r.Bottom + 1}; }
-inline constexpr TRect RectExclusiveToInclusive(TRect r) { return {r.Left, r.Top, r.Right - 1, r.Bottom - 1}; }
-inline constexpr TRectF RectExclusiveToInclusive(TRectF r) { return {r.Left, r.Top, r.Right - 1.0f, r.Bottom - 1.0f}; }
+inline constexpr TRect RectInclusiveToExclusive(TRect r)
+{
+    return {r.Left, r.Top, r.Right + 1, r.Bottom + 1};
+}
+inline constexpr TRect RectExclusiveToInclusive(TRect r)
+{
+    return {r.Left, r.Top, r.Right - 1, r.Bottom - 1};
+}
+inline constexpr TRectF RectExclusiveToInclusive(TRectF r)
+{
+    return {r.Left, r.Top, r.Right - 1.0f, r.Bottom - 1.0f};
+}
 TRect RoundRect(const TRectF &r);
-inline constexpr TRect InflateRect(TRect r, int32_t dx, int32_t dy) { return {r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy}; }
-inline constexpr TRectF InflateRect(TRectF r, float dx, float dy) { return {r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy}; }
-inline constexpr TRect OffsetRect(TRect r, int32_t dx, int32_t dy) { return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; }
-inline constexpr TRectF OffsetRect(TRectF r, float dx, float dy) { return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy}; }
-inline constexpr TPoint OffsetPoint(TPoint p, int32_t dx, int32_t dy) { return {p.X + dx, p.Y + dy}; }
-inline constexpr TPointF OffsetPoint(TPointF p, float dx, float dy) { return {p.X + dx, p.Y + dy}; }
-inline constexpr bool PointInRect(const TRect &r, TPoint p) { return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom; }
-inline constexpr bool PointInRect(const TRectF &r, TPointF p) { return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom; }
+inline constexpr TRect InflateRect(TRect r, int32_t dx, int32_t dy)
+{
+    return {r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy};
+}
+inline constexpr TRectF InflateRect(TRectF r, float dx, float dy)
+{
+    return {r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy};
+}
+inline constexpr TRect OffsetRect(TRect r, int32_t dx, int32_t dy)
+{
+    return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}
+inline constexpr TRectF OffsetRect(TRectF r, float dx, float dy)
+{
+    return {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}
+inline constexpr TPoint OffsetPoint(TPoint p, int32_t dx, int32_t dy)
+{
+    return {p.X + dx, p.Y + dy};
+}
+inline constexpr TPointF OffsetPoint(TPointF p, float dx, float dy)
+{
+    return {p.X + dx, p.Y + dy};
+}
+inline constexpr bool PointInRect(const TRect &r, TPoint p)
+{
+    return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom;
+}
+inline constexpr bool PointInRect(const TRectF &r, TPointF p)
+{
+    return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom;
+}
 inline constexpr bool RectInRect(const TRect &a, const TRect &b)
 {
     return a.Left >= b.Left && a.Top >= b.Top && a.Right <= b.Right && a.Bottom <= b.Bottom;
@@ -92,8 +140,14 @@ TRect FitRect(TRect r, const TRect &bounds);
 // Anchors 0..8 place r in the container row by row (0 top-left, 8
 // bottom-right); 9 centres horizontally only, 10 vertically only.
 TRect AlignRect(const TRect &r, const TRect &container, int anchor);
-inline bool PointsNear(TPoint p, TPoint q, uint16_t n) { return std::abs(p.X - q.X) < n && std::abs(p.Y - q.Y) < n; }
-inline bool PointsNear(TPointF p, TPointF q, float n) { return std::fabs(p.X - q.X) < n && std::fabs(p.Y - q.Y) < n; }
+inline bool PointsNear(TPoint p, TPoint q, uint16_t n)
+{
+    return std::abs(p.X - q.X) < n && std::abs(p.Y - q.Y) < n;
+}
+inline bool PointsNear(TPointF p, TPointF q, float n)
+{
+    return std::fabs(p.X - q.X) < n && std::fabs(p.Y - q.Y) < n;
+}
 // Angle in radians; with y growing downwards a positive angle turns the
 // point counter-clockwise on screen.
 TPointF RotatePoint(TPointF p, TPointF centre, double angle);

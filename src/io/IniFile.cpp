@@ -1,10 +1,8 @@
 #include "io/IniFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
+#include "io/AtomicFile.h"
+
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -62,21 +60,6 @@ bool KeyLine(const std::string &line, std::string &key, std::string *value)
 
 bool HasLineBreak(const std::string &s) { return s.find_first_of("\r\n") != std::string::npos; }
 
-bool WriteAll(int fd, const std::string &data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 bool TIniFile::Load(const std::string &path)
@@ -125,21 +108,14 @@ std::string TIniFile::Text() const
 
 bool TIniFile::Save(const std::string &path) const
 {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, Text()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(tmp.c_str());
-    return ok;
+    const std::string text = Text();
+    std::string error;
+    return WriteFileAtomically(path, error, [&](const std::string &temporary) {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), std::streamsize(text.size()));
+        out.close();
+        return bool(out);
+    });
 }
 
 long TIniFile::FindSection(const std::string &section) const

@@ -1,0 +1,22 @@
+// Command-line conversion: lumini -convert SOURCE DESTINATION [tone mapping]
+//
+// Runs without any window or display. High-precision input is tone-mapped
+// on the way (default "Jim & Richard"). The exit code tells what happened:
+// 0 the destination was written, 1 something failed (one line on standard
+// error says what and for which file), 2 the command line was malformed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+// -1 when the first argument does not select conversion mode, else the
+// process exit code of the conversion that ran.
+int RunCommandLine(const std::vector<std::string> &args);
+int ConvertCommandLine(const std::vector<std::string> &args);
+// Operator number 0..3 of a keyword ("tmnone", "tmgamma", "tmreinhard",
+// "tmjimandrichard", any letter case); `fallback` for anything else.
+int ToneMapFromName(const std::string &name, int fallback);
+// True when the destination was written; otherwise `error` says why.
+bool ConvertFile(const std::string &source, const std::string &destination, int toneMapOperator, std::string &error);

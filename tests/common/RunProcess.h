@@ -1,0 +1,99 @@
+// Runs a program with arguments (no shell) and collects its exit code and
+// standard error.
+#pragma once
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+struct TProcessResult {
+    int ExitCode = -1; // -1 when it did not exit normally
+    int Signal = 0;
+    std::string StdErr;
+    std::string StdOut;
+};
+
+// `env` entries ("NAME=value") are added to the current environment; an
+// entry "NAME=" without value removes NAME.
+inline TProcessResult RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {})
+{
+    std::vector<std::string> vars;
+    for (char **e = environ; *e; ++e) {
+        const std::string v = *e;
+        bool overridden = false;
+        for (const std::string &o : env)
+            if (v.compare(0, o.find('=') + 1, o, 0, o.find('=') + 1) == 0)
+                overridden = true;
+        if (!overridden)
+            vars.push_back(v);
+    }
+    for (const std::string &o : env)
+        if (o.back() != '=')
+            vars.push_back(o);
+    std::vector<char *> argv, envp;
+    for (const auto &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto &v : vars)
+        envp.push_back(const_cast<char *>(v.c_str()));
+    envp.push_back(nullptr);
+
+    int err[2], out[2];
+    if (pipe(err) != 0 || pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    close(out[1]);
+    TProcessResult result;
+    if (spawned != 0) {
+        close(err[0]);
+        close(out[0]);
+        return result;
+    }
+    // Read both pipes without blocking one on the other.
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    fcntl(err[0], F_SETFL, O_NONBLOCK);
+    char buf[4096];
+    bool openOut = true, openErr = true;
+    while (openOut || openErr) {
+        bool any = false;
+        for (auto [fd, open, text] :
+             {std::tuple{out[0], &openOut, &result.StdOut}, std::tuple{err[0], &openErr, &result.StdErr}}) {
+            if (!*open)
+                continue;
+            const ssize_t n = read(fd, buf, sizeof(buf));
+            if (n > 0) {
+                text->append(buf, size_t(n));
+                any = true;
+            } else if (n == 0) {
+                *open = false;
+            }
+        }
+        if (!any)
+            usleep(2000);
+    }
+    close(err[0]);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        result.ExitCode = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.Signal = WTERMSIG(status);
+    return result;
+}
