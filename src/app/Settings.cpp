@@ -17,13 +17,23 @@ QString SettingsPath;
 
 const char *const NoValue = "E!";
 
-std::string Utf8(const QString &s) { return s.toUtf8().toStdString(); }
+std::string Utf8(const QString &s)
+{
+    return s.toUtf8().toStdString();
+}
 
 TIniFile OpenIni()
 {
     TIniFile ini;
     ini.Load(Utf8(SettingsPath));
     return ini;
+}
+
+// For writing: false when a file exists that cannot be read (or is too
+// large), since rewriting it would lose every key it holds.
+bool OpenIniForWriting(TIniFile &ini)
+{
+    return ini.Load(Utf8(SettingsPath)) || !QFileInfo::exists(SettingsPath);
 }
 
 // A value or an empty optional when none is stored.
@@ -60,7 +70,10 @@ void SetSettingsFile(const QString &fileName, const QString &folder)
     SetDialogStateHooks(LoadDialogState, SaveDialogState);
 }
 
-QString SettingsFile() { return SettingsPath; }
+QString SettingsFile()
+{
+    return SettingsPath;
+}
 
 void ClearSettingsFile()
 {
@@ -90,14 +103,14 @@ void LoadSettings(QWidget &window, TMainSettings &values, const QRect *workArea)
         }
     values.Tools = DecodeTools(ReadValue(ini, "Main", QStringLiteral("Tools"), v) ? v : std::string());
     values.ToolWindows = ReadValue(ini, "Main", QStringLiteral("ToolWindows"), v) ? StrToIntDef(v, DefaultToolWindows)
-                                                                                   : DefaultToolWindows;
+                                                                                  : DefaultToolWindows;
 }
 
 bool SaveSettings(const QWidget &window, const TMainSettings &values)
 {
-    if (SettingsPath.isEmpty())
+    TIniFile ini;
+    if (SettingsPath.isEmpty() || !OpenIniForWriting(ini))
         return false;
-    TIniFile ini = OpenIni();
     const bool maximized = window.isMaximized();
     if (!maximized) {
         const QRect g = window.geometry();
@@ -113,9 +126,9 @@ bool SaveSettings(const QWidget &window, const TMainSettings &values)
 
 void SaveDialogState(const TArrayStream *stream, const QString &name)
 {
-    if (SettingsPath.isEmpty() || !stream || stream->Size() == 0 || name.isEmpty())
+    TIniFile ini;
+    if (SettingsPath.isEmpty() || !stream || stream->Size() == 0 || name.isEmpty() || !OpenIniForWriting(ini))
         return;
-    TIniFile ini = OpenIni();
     ini.WriteString("Dialogs", Utf8(name), EncodeStream(*stream));
     ini.Save(Utf8(SettingsPath));
 }

@@ -26,7 +26,10 @@ void TStatusProgress::BusyEnd()
     }
 }
 
-void TStatusProgress::ProgressBegin() { FSaved = Message ? Message() : QString(); }
+void TStatusProgress::ProgressBegin()
+{
+    FSaved = Message ? Message() : QString();
+}
 
 void TStatusProgress::Progress(int percent)
 {
@@ -34,4 +37,7 @@ void TStatusProgress::Progress(int percent)
     QApplication::processEvents();
 }
 
-void TStatusProgress::ProgressEnd() { Show(FSaved); }
+void TStatusProgress::ProgressEnd()
+{
+    Show(FSaved);
+}

@@ -17,7 +17,10 @@ void SetHighlightedControl(QWidget *control)
         h->ClearHighlight();
 }
 
-QWidget *HighlightedControl() { return Highlighted; }
+QWidget *HighlightedControl()
+{
+    return Highlighted;
+}
 
 TBufferdGraphic::TBufferdGraphic(QWidget *parent) : QWidget(parent)
 {
@@ -63,7 +66,10 @@ QRect TBufferdGraphic::ContentRect() const
     return rect().adjusted(FBorderWidth, FBorderWidth, -FBorderWidth, -FBorderWidth);
 }
 
-void TBufferdGraphic::PaintBackground(QPainter &p, const QRect &area) { p.fillRect(area, ToQColor(ControlColor(this))); }
+void TBufferdGraphic::PaintBackground(QPainter &p, const QRect &area)
+{
+    p.fillRect(area, ToQColor(ControlColor(this)));
+}
 
 void TBufferdGraphic::PaintForeground(QPainter &, const QRect &) {}
 

@@ -20,7 +20,10 @@ TColorManager::TColorManager(QWidget *parent) : QWidget(parent)
 
 TColorManager::~TColorManager() = default;
 
-TColorManager *TColorManager::Instance() { return CurrentManager; }
+TColorManager *TColorManager::Instance()
+{
+    return CurrentManager;
+}
 
 void TColorManager::Changed()
 {
@@ -142,8 +145,9 @@ void TColorManager::paintEvent(QPaintEvent *)
 
     const QRect reset = AreaRect(AreaReset);
     p.fillRect(QRect(reset.left(), reset.top(), reset.width(), reset.height() / 2), Qt::black);
-    p.fillRect(QRect(reset.left(), reset.top() + reset.height() / 2, reset.width(), reset.height() - reset.height() / 2),
-               Qt::white);
+    p.fillRect(
+        QRect(reset.left(), reset.top() + reset.height() / 2, reset.width(), reset.height() - reset.height() / 2),
+        Qt::white);
     DrawFrame(p, reset, edge);
 
     const QRect swap = AreaRect(AreaSwap);

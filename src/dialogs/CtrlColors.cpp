@@ -9,7 +9,10 @@
 #include <cmath>
 
 namespace {
-int MixChannel(int a, int b, double t) { return int(std::nearbyint(a + (b - a) * t)); }
+int MixChannel(int a, int b, double t)
+{
+    return int(std::nearbyint(a + (b - a) * t));
+}
 } // namespace
 
 TColor Mix(TColor a, TColor b, double t)
@@ -93,8 +96,14 @@ TColor SysColor(QPalette::ColorRole role, const QWidget *widget, QPalette::Color
     return FromQColor(pal.color(group, role));
 }
 
-TColor ControlColor(const QWidget *widget) { return SysColor(widget->backgroundRole(), widget); }
-TColor FontColor(const QWidget *widget) { return SysColor(widget->foregroundRole(), widget); }
+TColor ControlColor(const QWidget *widget)
+{
+    return SysColor(widget->backgroundRole(), widget);
+}
+TColor FontColor(const QWidget *widget)
+{
+    return SysColor(widget->foregroundRole(), widget);
+}
 
 double ScreenScale()
 {
@@ -103,7 +112,10 @@ double ScreenScale()
     return dpi > 96.0 ? dpi / 96.0 : 1.0;
 }
 
-int ScaleDpi(int length) { return int(std::nearbyint(length * ScreenScale())); }
+int ScaleDpi(int length)
+{
+    return int(std::nearbyint(length * ScreenScale()));
+}
 
 QString FormatValue(const QString &fmt, double value)
 {

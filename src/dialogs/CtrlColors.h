@@ -19,15 +19,30 @@ class QWidget;
 
 using TColor = TColor32;
 
-inline QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+inline QColor ToQColor(TColor c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 inline TColor FromQColor(const QColor &c)
 {
     return TColor(c.red()) | (TColor(c.green()) << 8) | (TColor(c.blue()) << 16);
 }
-inline int RedOf(TColor c) { return int(c & 0xFF); }
-inline int GreenOf(TColor c) { return int((c >> 8) & 0xFF); }
-inline int BlueOf(TColor c) { return int((c >> 16) & 0xFF); }
-inline TColor RGBColor(int r, int g, int b) { return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16); }
+inline int RedOf(TColor c)
+{
+    return int(c & 0xFF);
+}
+inline int GreenOf(TColor c)
+{
+    return int((c >> 8) & 0xFF);
+}
+inline int BlueOf(TColor c)
+{
+    return int((c >> 16) & 0xFF);
+}
+inline TColor RGBColor(int r, int g, int b)
+{
+    return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
+}
 
 // t <= 0 gives a, t >= 1 gives b, else each channel round(a + (b - a) t).
 TColor Mix(TColor a, TColor b, double t);

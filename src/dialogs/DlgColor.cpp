@@ -24,9 +24,15 @@ TColorDialogHook &DialogHook()
 
 } // namespace
 
-void SetColorDialogHook(TColorDialogHook hook) { DialogHook() = hook ? std::move(hook) : PlatformColorDialog; }
+void SetColorDialogHook(TColorDialogHook hook)
+{
+    DialogHook() = hook ? std::move(hook) : PlatformColorDialog;
+}
 
-bool ExecuteColorDialog(QWidget *parent, TColor &colour) { return DialogHook()(parent, colour); }
+bool ExecuteColorDialog(QWidget *parent, TColor &colour)
+{
+    return DialogHook()(parent, colour);
+}
 
 TColorRegions::TColorRegions(QWidget *parent) : TVirtualRegions(parent)
 {
@@ -47,7 +53,10 @@ void TColorRegions::SetCellBorderColor(TColor colour)
     update();
 }
 
-bool TColorRegions::IsFramed(int index) const { return index == HotRegion() || index == PressedRegion(); }
+bool TColorRegions::IsFramed(int index) const
+{
+    return index == HotRegion() || index == PressedRegion();
+}
 
 void TColorRegions::DrawRegion(QPainter &p, int index, int state)
 {
@@ -95,7 +104,10 @@ void TSimpleDropDown::LayoutRegions()
     SetRegionRect(ArrowRegion, QRect(width() - aw, 0, aw, height()));
 }
 
-void TSimpleDropDown::resizeEvent(QResizeEvent *) { LayoutRegions(); }
+void TSimpleDropDown::resizeEvent(QResizeEvent *)
+{
+    LayoutRegions();
+}
 
 void TSimpleDropDown::DrawValue(QPainter &, const QRect &, int) {}
 
@@ -108,8 +120,8 @@ void TSimpleDropDown::DrawRegion(QPainter &p, int index, int state)
         DrawValue(p, r, state);
     } else {
         TVirtualRegions::DrawRegion(p, index, state);
-        const TColor text = state == rdDisabled ? SysColor(QPalette::WindowText, this, QPalette::Disabled)
-                                                : FontColor(this);
+        const TColor text =
+            state == rdDisabled ? SysColor(QPalette::WindowText, this, QPalette::Disabled) : FontColor(this);
         const int half = std::max(2, r.width() / 4);
         const QPoint c = r.center();
         QPolygon tri;

@@ -1,8 +1,8 @@
 #include "dialogs/DlgCtrls.h"
 
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 const TColor TGraphicColors::Colors[6] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
 
@@ -22,7 +22,10 @@ TGraphicColors::TGraphicColors(QWidget *parent) : TColorRegions(parent)
     LayoutCells();
 }
 
-void TGraphicColors::resizeEvent(QResizeEvent *) { LayoutCells(); }
+void TGraphicColors::resizeEvent(QResizeEvent *)
+{
+    LayoutCells();
+}
 
 void TGraphicColors::LayoutCells()
 {
@@ -40,9 +43,15 @@ void TGraphicColors::SetSelected(int index)
     InvalidateRegion(FSelected);
 }
 
-TColor TGraphicColors::CellColor(int index) const { return CellValue(index); }
+TColor TGraphicColors::CellColor(int index) const
+{
+    return CellValue(index);
+}
 
-bool TGraphicColors::IsFramed(int index) const { return index == FSelected || TColorRegions::IsFramed(index); }
+bool TGraphicColors::IsFramed(int index) const
+{
+    return index == FSelected || TColorRegions::IsFramed(index);
+}
 
 TDlgComboBox::TDlgComboBox(QWidget *parent) : QComboBox(parent) {}
 
@@ -55,13 +64,16 @@ void TDlgComboBox::SetItems(const QStringList &items, int selected)
 
 QStringList TCBBlendMode::BlendModeNames()
 {
-    return {"Normal",      "Diffuse",    "Multiply",  "Darken",        "Minimum",     "Gamma -",
-            "Screen",      "Lighten",    "Addition",  "Maximum",       "Gamma +",     "Overlay",
-            "Soft light",  "Hard light", "Gamma light", "Divide",      "Substract",   "Difference",
-            "Grain extract", "Grain merge", "Hue",    "Saturation",    "Luminosity",  "Color"};
+    return {"Normal",        "Diffuse",     "Multiply",    "Darken",     "Minimum",    "Gamma -",
+            "Screen",        "Lighten",     "Addition",    "Maximum",    "Gamma +",    "Overlay",
+            "Soft light",    "Hard light",  "Gamma light", "Divide",     "Substract",  "Difference",
+            "Grain extract", "Grain merge", "Hue",         "Saturation", "Luminosity", "Color"};
 }
 
-TCBBlendMode::TCBBlendMode(QWidget *parent) : TDlgComboBox(parent) { SetItems(BlendModeNames(), 0); }
+TCBBlendMode::TCBBlendMode(QWidget *parent) : TDlgComboBox(parent)
+{
+    SetItems(BlendModeNames(), 0);
+}
 
 namespace {
 

@@ -47,7 +47,10 @@ TFrmCustomFilter::TFrmCustomFilter(QWidget *parent) : TFrmColorPicker(parent)
     });
 }
 
-TFrmCustomFilter::~TFrmCustomFilter() { std::erase(FilterDialogs(), this); }
+TFrmCustomFilter::~TFrmCustomFilter()
+{
+    std::erase(FilterDialogs(), this);
+}
 
 void TFrmCustomFilter::ForgetDocument(TDialogDocument *document)
 {
@@ -61,9 +64,15 @@ void TFrmCustomFilter::ForgetDocument(TDialogDocument *document)
     }
 }
 
-bool TFrmCustomFilter::DirectPreview() const { return FChkRealTime->isChecked(); }
+bool TFrmCustomFilter::DirectPreview() const
+{
+    return FChkRealTime->isChecked();
+}
 
-void TFrmCustomFilter::SetDirectPreview(bool on) { FChkRealTime->setChecked(on); }
+void TFrmCustomFilter::SetDirectPreview(bool on)
+{
+    FChkRealTime->setChecked(on);
+}
 
 QPushButton *TFrmCustomFilter::AddResetButton(int gap)
 {
@@ -293,8 +302,8 @@ void TCurveBox::paintEvent(QPaintEvent *)
         p.drawLine(w * k / 4, 0, w * k / 4, h - 1);
         p.drawLine(0, h * k / 4, w - 1, h * k / 4);
     }
-    static const QColor colours[5] = {QColor(0, 0, 255), QColor(0, 128, 0), QColor(255, 0, 0),
-                                      QColor(0x77, 0x77, 0x77), QColor(0, 0, 0)};
+    static const QColor colours[5] = {QColor(0, 0, 255), QColor(0, 128, 0), QColor(255, 0, 0), QColor(0x77, 0x77, 0x77),
+                                      QColor(0, 0, 0)};
     p.setClipRect(rect());
     for (int c = 0; c < 5; ++c) {
         if (!Shown[size_t(c)] || Values[size_t(c)].empty())
@@ -326,7 +335,10 @@ TFrmCustomCurves::TFrmCustomCurves(QWidget *parent) : TFrmCustomFilter(parent)
     FCurveBox->setGeometry(Margin(), Margin(), side, side);
 }
 
-bool TFrmCustomCurves::BoxBeside() const { return ClientWidth() >= 2 * FCurveBox->width(); }
+bool TFrmCustomCurves::BoxBeside() const
+{
+    return ClientWidth() >= 2 * FCurveBox->width();
+}
 
 int TFrmCustomCurves::ControlsLeft()
 {

@@ -52,10 +52,7 @@ protected:
     virtual void AfterPreview() {}
     virtual void ResetParams() {}
     virtual void ApplyToDocument();
-    virtual void ApplyFilter(THdrImage &image, const TRect &rect)
-    {
-        (void)image, (void)rect;
-    }
+    virtual void ApplyFilter(THdrImage &image, const TRect &rect) { (void)image, (void)rect; }
     virtual void RefreshMain();
     // Adds the "Reset" button to the flow.
     QPushButton *AddResetButton(int gap);

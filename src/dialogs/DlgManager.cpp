@@ -19,8 +19,14 @@ std::vector<QPointer<QWidget>> OpenDialogs;
 
 } // namespace
 
-void SetDialogShell(TDialogShell *shell) { Shell = shell; }
-TDialogShell *DialogShell() { return Shell; }
+void SetDialogShell(TDialogShell *shell)
+{
+    Shell = shell;
+}
+TDialogShell *DialogShell()
+{
+    return Shell;
+}
 
 void NotifyDialogOpened(QWidget *dialog, int showMode)
 {
@@ -169,8 +175,14 @@ void TDialogForm::CloseDialog()
         AcceptDialog();
 }
 
-void TDialogForm::done(int r) { CloseForm(r == QDialog::Accepted); }
-void TDialogForm::reject() { CloseForm(false); }
+void TDialogForm::done(int r)
+{
+    CloseForm(r == QDialog::Accepted);
+}
+void TDialogForm::reject()
+{
+    CloseForm(false);
+}
 
 void TDialogForm::closeEvent(QCloseEvent *event)
 {
@@ -178,7 +190,10 @@ void TDialogForm::closeEvent(QCloseEvent *event)
     CloseForm(false);
 }
 
-void TDialogForm::EscapeKey() { CloseForm(false); }
+void TDialogForm::EscapeKey()
+{
+    CloseForm(false);
+}
 
 void TDialogForm::EnterKey()
 {

@@ -18,7 +18,10 @@ namespace {
 TLoadStateHook LoadHook;
 TSaveStateHook SaveHook;
 
-void ReportStreamError() { ShowMessageBox(QString(), QStringLiteral("Stream error !"), mkInformation); }
+void ReportStreamError()
+{
+    ShowMessageBox(QString(), QStringLiteral("Stream error !"), mkInformation);
+}
 
 } // namespace
 
@@ -97,8 +100,8 @@ bool TParamsForm::ReadControl(TArrayStream &s, QObject *c)
         const bool keep = slider->KeepOrder;
         slider->KeepOrder = false;
         for (size_t i = 0; i < positions.size(); ++i)
-            slider->SetPosition(int(i), keep && i > 0 ? std::max(positions[i], slider->Position(int(i) - 1))
-                                                      : positions[i]);
+            slider->SetPosition(int(i),
+                                keep && i > 0 ? std::max(positions[i], slider->Position(int(i) - 1)) : positions[i]);
         slider->KeepOrder = keep;
     } else if (auto *check = qobject_cast<QCheckBox *>(c)) {
         const uint8_t v = s.ReadByte();

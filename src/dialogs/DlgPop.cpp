@@ -33,7 +33,10 @@ TDlgPopup::~TDlgPopup()
         NotifyDialogClosed(this);
 }
 
-TDlgPopup *TDlgPopup::OpenPopup() { return Current; }
+TDlgPopup *TDlgPopup::OpenPopup()
+{
+    return Current;
+}
 
 QPoint TDlgPopup::FitOnScreen(const QPoint &p, const QSize &size, const QRect &wa)
 {
@@ -59,7 +62,10 @@ bool TDlgPopup::Popup(const QPoint &globalPos)
     return true;
 }
 
-void TDlgPopup::ClosePopup() { close(); }
+void TDlgPopup::ClosePopup()
+{
+    close();
+}
 
 void TDlgPopup::hideEvent(QHideEvent *event)
 {

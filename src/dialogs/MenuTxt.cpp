@@ -58,7 +58,10 @@ int TTextGrid::LayoutEntries()
     return y;
 }
 
-void TTextGrid::resizeEvent(QResizeEvent *) { LayoutEntries(); }
+void TTextGrid::resizeEvent(QResizeEvent *)
+{
+    LayoutEntries();
+}
 
 QRect TTextGrid::CheckBoxRect(int index) const
 {
@@ -146,7 +149,10 @@ int TTextMenu::EntryLink(int entry) const
     return entry >= 0 && entry < int(FEntryLink.size()) ? FEntryLink[size_t(entry)] : -1;
 }
 
-bool TTextMenu::IsHeader(int entry) const { return GroupHeader(GroupOf(entry)) == entry && entry >= 0; }
+bool TTextMenu::IsHeader(int entry) const
+{
+    return GroupHeader(GroupOf(entry)) == entry && entry >= 0;
+}
 
 int TTextMenu::HeightOf(int index) const
 {

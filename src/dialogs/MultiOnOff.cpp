@@ -40,7 +40,10 @@ void TMultiUpDown::LayoutCells()
     update();
 }
 
-void TMultiUpDown::resizeEvent(QResizeEvent *) { LayoutCells(); }
+void TMultiUpDown::resizeEvent(QResizeEvent *)
+{
+    LayoutCells();
+}
 
 void TMultiUpDown::DrawRegion(QPainter &p, int index, int state)
 {

@@ -48,7 +48,10 @@ void TPanelItem::hideEvent(QHideEvent *event)
         FBar->Realign();
 }
 
-TPanelBar::TPanelBar(QWidget *parent) : QWidget(parent) { resize(200, 10); }
+TPanelBar::TPanelBar(QWidget *parent) : QWidget(parent)
+{
+    resize(200, 10);
+}
 
 // The panels outlive the bar's own part while QWidget deletes its children.
 TPanelBar::~TPanelBar()
@@ -58,7 +61,10 @@ TPanelBar::~TPanelBar()
     FPanels.clear();
 }
 
-int TPanelBar::Gap() const { return ScaleDpi(8); }
+int TPanelBar::Gap() const
+{
+    return ScaleDpi(8);
+}
 
 void TPanelBar::SetContentExtent(int extent)
 {

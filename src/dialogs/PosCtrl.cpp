@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
-TPositionControl::TPositionControl(QWidget *parent) : QWidget(parent) { resize(60, 60); }
+TPositionControl::TPositionControl(QWidget *parent) : QWidget(parent)
+{
+    resize(60, 60);
+}
 
 void TPositionControl::SetPosition(int value)
 {

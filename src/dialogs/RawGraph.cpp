@@ -34,7 +34,10 @@ void TRawGraphic::ResizeBitmap()
     FBitmap.fill(ToQColor(ControlColor(this)));
 }
 
-void TRawGraphic::resizeEvent(QResizeEvent *) { ResizeBitmap(); }
+void TRawGraphic::resizeEvent(QResizeEvent *)
+{
+    ResizeBitmap();
+}
 
 QRect TRawGraphic::FitImageRect(int w, int h, const QSize &bitmap)
 {

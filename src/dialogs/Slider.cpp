@@ -15,7 +15,10 @@ namespace {
 // successive searches alternate their direction, across all sliders.
 bool SearchBackward = true;
 
-int ClampToInt(int64_t v) { return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+int ClampToInt(int64_t v)
+{
+    return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
 
 bool IsSliderKey(int key)
 {
@@ -68,7 +71,10 @@ void TSlider::SetMax(int value)
     SetMin(FMin);
 }
 
-void TSlider::SetPageStep(int value) { FPageStep = std::max(1, value); }
+void TSlider::SetPageStep(int value)
+{
+    FPageStep = std::max(1, value);
+}
 
 void TSlider::SetCursorSize(int value)
 {
@@ -168,7 +174,10 @@ QColor TSlider::DefaultCursorColor() const
     return ToQColor(Mix(text, ControlColor(this), t));
 }
 
-int TSlider::AddCursor(int position) { return AddCursor(position, FromQColor(DefaultCursorColor())); }
+int TSlider::AddCursor(int position)
+{
+    return AddCursor(position, FromQColor(DefaultCursorColor()));
+}
 
 int TSlider::AddCursor(int position, TColor colour)
 {
@@ -242,8 +251,14 @@ void TSlider::EndChange()
         OnChange(this);
 }
 
-int TSlider::AnchorRow() const { return FShowTrack && !FCursorsAbove ? FTrackThickness : 0; }
-int TSlider::TrackTop() const { return FCursorsAbove ? FCursorSize + 1 : 0; }
+int TSlider::AnchorRow() const
+{
+    return FShowTrack && !FCursorsAbove ? FTrackThickness : 0;
+}
+int TSlider::TrackTop() const
+{
+    return FCursorsAbove ? FCursorSize + 1 : 0;
+}
 
 int TSlider::PixelOf(int value) const
 {

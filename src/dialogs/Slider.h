@@ -82,9 +82,9 @@ public:
     int LastReason() const { return FReason; }
 
     // Geometry, in widget coordinates.
-    int PixelOf(int value) const;       // along the track
-    int ValueAt(int coordinate) const;  // along the track
-    QRect TrackRect() const;            // the frame's rectangle
+    int PixelOf(int value) const;      // along the track
+    int ValueAt(int coordinate) const; // along the track
+    QRect TrackRect() const;           // the frame's rectangle
     QPoint CursorAnchor(int index) const;
     QRect CursorHitRect(int index) const;
     // Index of the cursor under a point, searching in the alternating order

@@ -60,9 +60,15 @@ void TTextSlider::PaintCaption(QPainter &p, const QRect &area)
     p.fillRect(QRect(area.left(), y + half, area.width(), groove - half), ToQColor(LightenColor(control)));
 }
 
-TSliderListBox::TSliderListBox(QWidget *parent) : QWidget(parent) { resize(150, 50); }
+TSliderListBox::TSliderListBox(QWidget *parent) : QWidget(parent)
+{
+    resize(150, 50);
+}
 
-int TSliderListBox::ItemHeight() const { return ScaleDpi(9) + ScaleDpi(18) + ScaleDpi(2); }
+int TSliderListBox::ItemHeight() const
+{
+    return ScaleDpi(9) + ScaleDpi(18) + ScaleDpi(2);
+}
 
 int TSliderListBox::AddItem(int min, int max, int position, const QString &captionFormat, int valueMode)
 {
@@ -120,7 +126,10 @@ void TSliderListBox::LayoutItems()
         FItems[size_t(i)]->setGeometry(0, i * h, width(), FItems[size_t(i)]->height());
 }
 
-void TSliderListBox::resizeEvent(QResizeEvent *) { LayoutItems(); }
+void TSliderListBox::resizeEvent(QResizeEvent *)
+{
+    LayoutItems();
+}
 
 void TSliderListBox::paintEvent(QPaintEvent *)
 {

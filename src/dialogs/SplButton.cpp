@@ -27,7 +27,10 @@ void TSimpleButton::SetDown(bool value)
     update();
 }
 
-bool TSimpleButton::StateIsNormal() const { return isEnabled() && !FDown && !FPressed && !Hot(); }
+bool TSimpleButton::StateIsNormal() const
+{
+    return isEnabled() && !FDown && !FPressed && !Hot();
+}
 
 TColor TSimpleButton::StateColor() const
 {

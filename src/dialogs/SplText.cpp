@@ -57,7 +57,10 @@ QSize TSimpleText::TextSize() const
     return QSize(fm.horizontalAdvance(FCaption), fm.height());
 }
 
-QSize TSimpleText::sizeHint() const { return TextSize() + QSize(2 * FPadding, 2 * FPadding); }
+QSize TSimpleText::sizeHint() const
+{
+    return TextSize() + QSize(2 * FPadding, 2 * FPadding);
+}
 
 void TSimpleText::AdjustToText()
 {

@@ -49,7 +49,10 @@ void TTextBar::LayoutFields()
     update();
 }
 
-void TTextBar::resizeEvent(QResizeEvent *) { LayoutFields(); }
+void TTextBar::resizeEvent(QResizeEvent *)
+{
+    LayoutFields();
+}
 
 void TTextBar::paintEvent(QPaintEvent *)
 {

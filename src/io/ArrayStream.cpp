@@ -44,9 +44,18 @@ bool TArrayStream::WriteBytes(const void *data, size_t count)
     return true;
 }
 
-bool TArrayStream::WriteWord(uint16_t value) { return WriteBytes(&value, sizeof value); }
-bool TArrayStream::WriteInt(int32_t value) { return WriteBytes(&value, sizeof value); }
-bool TArrayStream::WriteDouble(double value) { return WriteBytes(&value, sizeof value); }
+bool TArrayStream::WriteWord(uint16_t value)
+{
+    return WriteBytes(&value, sizeof value);
+}
+bool TArrayStream::WriteInt(int32_t value)
+{
+    return WriteBytes(&value, sizeof value);
+}
+bool TArrayStream::WriteDouble(double value)
+{
+    return WriteBytes(&value, sizeof value);
+}
 
 bool TArrayStream::ReadBytes(void *data, size_t count)
 {
@@ -68,17 +77,32 @@ template <class T> T ReadValue(TArrayStream &s, T def)
 }
 } // namespace
 
-uint8_t TArrayStream::ReadByte(uint8_t def) { return ReadValue(*this, def); }
+uint8_t TArrayStream::ReadByte(uint8_t def)
+{
+    return ReadValue(*this, def);
+}
 bool TArrayStream::ReadBool(bool def)
 {
     uint8_t v;
     return ReadBytes(&v, 1) ? v != 0 : def;
 }
-uint16_t TArrayStream::ReadWord(uint16_t def) { return ReadValue(*this, def); }
-int32_t TArrayStream::ReadInt(int32_t def) { return ReadValue(*this, def); }
-double TArrayStream::ReadDouble(double def) { return ReadValue(*this, def); }
+uint16_t TArrayStream::ReadWord(uint16_t def)
+{
+    return ReadValue(*this, def);
+}
+int32_t TArrayStream::ReadInt(int32_t def)
+{
+    return ReadValue(*this, def);
+}
+double TArrayStream::ReadDouble(double def)
+{
+    return ReadValue(*this, def);
+}
 
-char HexDigit(int value) { return "0123456789ABCDEF"[value & 15]; }
+char HexDigit(int value)
+{
+    return "0123456789ABCDEF"[value & 15];
+}
 
 int HexDigitValue(char c)
 {
@@ -155,7 +179,10 @@ void HexToStream(const std::string &hex, TArrayStream &stream)
             return;
 }
 
-std::string EncodeStream(const TArrayStream &stream) { return PackZeros(StreamToHex(stream)); }
+std::string EncodeStream(const TArrayStream &stream)
+{
+    return PackZeros(StreamToHex(stream));
+}
 
 bool DecodeStream(const std::string &text, TArrayStream &stream)
 {

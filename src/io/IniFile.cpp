@@ -58,7 +58,10 @@ bool KeyLine(const std::string &line, std::string &key, std::string *value)
     return true;
 }
 
-bool HasLineBreak(const std::string &s) { return s.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string &s)
+{
+    return s.find_first_of("\r\n") != std::string::npos;
+}
 
 } // namespace
 

@@ -22,7 +22,10 @@ void WriteToolStream(TArrayStream &s, const TToolSettings &t)
 }
 
 namespace {
-uint8_t ByteMax(TArrayStream &s, uint8_t def, uint8_t max) { return std::min(s.ReadByte(def), max); }
+uint8_t ByteMax(TArrayStream &s, uint8_t def, uint8_t max)
+{
+    return std::min(s.ReadByte(def), max);
+}
 // Sizes of zero would leave the painting tools without a footprint.
 uint16_t SizeMax(TArrayStream &s, uint16_t def, uint16_t max)
 {

@@ -118,6 +118,20 @@ TEST_F(SettingsTest, RoundTripKeepsUnknownKeys)
     EXPECT_EQ(back.ToolWindows, 31);
 }
 
+TEST_F(SettingsTest, AFileThatCannotBeReadIsNotOverwritten)
+{
+    WriteFile("[Main]\nKeep=1\n" + std::string(TIniFile::MaxFileSize, ';') + "\n");
+    QWidget w;
+    TMainSettings values;
+    LoadSettings(w, values, &WorkArea);
+    EXPECT_EQ(values.ToolWindows, 503);
+    EXPECT_FALSE(SaveSettings(w, values));
+    TArrayStream s;
+    s.WriteByte(1);
+    SaveDialogState(&s, "Demo");
+    EXPECT_EQ(QFileInfo(SettingsFile()).size(), qint64(TIniFile::MaxFileSize + 15));
+}
+
 TEST_F(SettingsTest, MaximizedExitKeepsTheStoredPosition)
 {
     QWidget w;
@@ -151,8 +165,8 @@ TEST_F(SettingsTest, StoredValuesAreCheckedOnReading)
     tools.WriteWord(12);
     tools.WriteByte(0);
     tools.WriteWord(1000); // brush size
-    WriteFile("[Main]\nPosition=" + EncodeWindowBounds({1800, 50, 2600, 650}) + "\nMaximized=yes\nTools=" +
-              EncodeStream(tools) + "\nToolWindows=abc\nFolderOpen=/no/such\n");
+    WriteFile("[Main]\nPosition=" + EncodeWindowBounds({1800, 50, 2600, 650}) +
+              "\nMaximized=yes\nTools=" + EncodeStream(tools) + "\nToolWindows=abc\nFolderOpen=/no/such\n");
     QWidget w;
     TMainSettings values;
     values.FolderOpen = "/keep";
@@ -183,8 +197,8 @@ TEST_F(SettingsTest, RandomAndMutatedValuesForEveryKey)
     const std::string alphabet = "0123456789ABCDEFabcdef!-+ E/.=[]";
     TToolSettings someTools;
     someTools.BrushSize = 300;
-    const std::string seeds[] = {EncodeWindowBounds({10, 10, 900, 700}), EncodeTools(someTools), "1", "503",
-                                 Dir->path().toStdString(), "0907"};
+    const std::string seeds[] = {
+        EncodeWindowBounds({10, 10, 900, 700}), EncodeTools(someTools), "1", "503", Dir->path().toStdString(), "0907"};
     QWidget w;
     for (int n = 0; n < 3000; ++n) {
         std::string file = "[Main]\n";

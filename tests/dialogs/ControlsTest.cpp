@@ -360,8 +360,8 @@ TEST(TextMenu, GroupsOpenCloseAndFollowLinks)
     EXPECT_EQ(menu.OpenGroup(), file);
     menu.ClickRegion(menu.GroupHeader(file)); // no link: close
     EXPECT_EQ(menu.OpenGroup(), -1);
-    EXPECT_EQ(log, (std::vector<std::string>{"open 0", "click 11", "close 0", "open 2", "click 31", "close 2",
-                                             "open 0", "close 0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"open 0", "click 11", "close 0", "open 2", "click 31", "close 2", "open 0",
+                                             "close 0"}));
 }
 
 TEST(LineStyleBox, PatternsAndItems)

@@ -161,8 +161,10 @@ public:
     explicit TFrmDemoCurves(QWidget *parent = nullptr) : TFrmCustomCurves(parent)
     {
         SetDialogName(QStringLiteral("DemoCurves"));
-        AddLabel(LabelText(QStringLiteral("Lift"), lkPercent), 0);
+        const QString lift = LabelText(QStringLiteral("Lift"), lkPercent);
+        auto *label = AddLabel(lift, 0);
         Lift = AddSlider(0, 100, 0, 2, true);
+        BindLabel(label, Lift, lift);
         AddResetButton(12);
     }
     bool CanApply() override { return Lift->Position(0) != 0; }

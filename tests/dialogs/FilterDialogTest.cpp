@@ -236,7 +236,8 @@ TEST_F(FilterDialogTest, RememberedValuesGoThroughTheSettingsFile)
     s.WriteBool(true);
     s.WriteInt(-45);
     s.WriteInt(12);
-    EXPECT_TRUE(text.contains("[Dialogs]\nDemoFilter=" + QString::fromStdString(EncodeStream(s)))) << text.toStdString();
+    EXPECT_TRUE(text.contains("[Dialogs]\nDemoFilter=" + QString::fromStdString(EncodeStream(s))))
+        << text.toStdString();
 
     std::unique_ptr<TFrmDemoFilter> again(NewDialog<TFrmDemoFilter>());
     EXPECT_EQ(again->Amount->Position(0), -45);
@@ -487,8 +488,7 @@ TEST_F(FilterDialogTest, CurveGraphFollowsTheSliderAndPreviewsAtTheEndOfADrag)
     EXPECT_GE(d->RampApplications, ramp + 2);
     EXPECT_NEAR(lum[0], 0.5f, 1e-6);
     EXPECT_TRUE(SameImage(Doc.FImage, Original)); // no preview during the drag
-    QTest::mouseRelease(d->Lift, Qt::LeftButton, Qt::NoModifier,
-                        QPoint(d->Lift->PixelOf(50), d->Lift->height() - 3));
+    QTest::mouseRelease(d->Lift, Qt::LeftButton, Qt::NoModifier, QPoint(d->Lift->PixelOf(50), d->Lift->height() - 3));
     EXPECT_TRUE(d->PreviewShown());
     EXPECT_FALSE(SameImage(Doc.FImage, Original));
     d->SetDirectPreview(false);

@@ -27,7 +27,10 @@ protected:
     }
     QPoint AnchorOf(int index) const { return Slider->CursorAnchor(index) + QPoint(0, 2); }
     QPoint PointOf(int value) const { return QPoint(Slider->PixelOf(value), Slider->height() - 3); }
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Slider.get(), Qt::Key(key), mods); }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(Slider.get(), Qt::Key(key), mods);
+    }
     void Wheel(int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         const QPointF pos(Slider->width() / 2.0, 5);
@@ -243,11 +246,11 @@ TEST_F(SliderTest, KeysActOnTheActiveCursor)
         int key;
         Qt::KeyboardModifiers mods;
         int expected;
-    } steps[] = {{Qt::Key_Right, Qt::NoModifier, 101},     {Qt::Key_Left, Qt::NoModifier, 100},
-                 {Qt::Key_Up, Qt::NoModifier, 99},         {Qt::Key_Down, Qt::NoModifier, 100},
-                 {Qt::Key_Right, Qt::ShiftModifier, 110},  {Qt::Key_Left, Qt::ShiftModifier, 100},
-                 {Qt::Key_PageUp, Qt::NoModifier, 110},    {Qt::Key_PageDown, Qt::NoModifier, 100},
-                 {Qt::Key_End, Qt::NoModifier, 200},       {Qt::Key_Home, Qt::NoModifier, 0},
+    } steps[] = {{Qt::Key_Right, Qt::NoModifier, 101},      {Qt::Key_Left, Qt::NoModifier, 100},
+                 {Qt::Key_Up, Qt::NoModifier, 99},          {Qt::Key_Down, Qt::NoModifier, 100},
+                 {Qt::Key_Right, Qt::ShiftModifier, 110},   {Qt::Key_Left, Qt::ShiftModifier, 100},
+                 {Qt::Key_PageUp, Qt::NoModifier, 110},     {Qt::Key_PageDown, Qt::NoModifier, 100},
+                 {Qt::Key_End, Qt::NoModifier, 200},        {Qt::Key_Home, Qt::NoModifier, 0},
                  {Qt::Key_Right, Qt::ControlModifier, 200}, {Qt::Key_Left, Qt::ControlModifier, 0}};
     for (const auto &s : steps) {
         Key(s.key, s.mods);

@@ -89,9 +89,10 @@ TEST(HexText, DigitsAndPackedZeros)
 
     struct {
         const char *hex, *packed;
-    } cases[] = {{"FF000000", "FF06"},       {"0000000000000000", "0907"}, {"A0B0", "A01B01"},
-                 {"000000000", "09"},        {"0000000000", "0901"},       {"", ""},
-                 {"12AB", "12AB"},           {"0", "01"}};
+    } cases[] = {{"FF000000", "FF06"},   {"0000000000000000", "0907"},
+                 {"A0B0", "A01B01"},     {"000000000", "09"},
+                 {"0000000000", "0901"}, {"", ""},
+                 {"12AB", "12AB"},       {"0", "01"}};
     for (const auto &c : cases) {
         EXPECT_EQ(PackZeros(c.hex), c.packed) << c.hex;
         std::string back;

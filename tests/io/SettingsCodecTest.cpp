@@ -73,17 +73,17 @@ TEST(ToolStream, ValuesAreLoweredToTheirMaxima)
     s.WriteBool(true);
     s.WriteInt(0);
     s.WriteInt(0);
-    s.WriteByte(7);      // selection shape
-    s.WriteByte(200);    // scroll speed
-    s.WriteWord(60000);  // line width
-    s.WriteByte(9);      // line style
-    s.WriteWord(1000);   // brush size
-    s.WriteByte(5);      // brush round
-    s.WriteByte(10);     // brush pressure
-    s.WriteWord(0);      // clone size
-    s.WriteByte(3);      // clone mode
-    s.WriteByte(2);      // clone round
-    s.WriteByte(255);    // clone pressure
+    s.WriteByte(7);     // selection shape
+    s.WriteByte(200);   // scroll speed
+    s.WriteWord(60000); // line width
+    s.WriteByte(9);     // line style
+    s.WriteWord(1000);  // brush size
+    s.WriteByte(5);     // brush round
+    s.WriteByte(10);    // brush pressure
+    s.WriteWord(0);     // clone size
+    s.WriteByte(3);     // clone mode
+    s.WriteByte(2);     // clone round
+    s.WriteByte(255);   // clone pressure
     const TToolSettings t = DecodeTools(EncodeStream(s));
     EXPECT_EQ(t.SelectionShape, 5);
     EXPECT_EQ(t.ScrollSpeed, 2);
@@ -103,9 +103,9 @@ TEST(ToolWindows, IntegerTextWithDefault)
     struct {
         const char *text;
         int32_t value;
-    } cases[] = {{"abc", 503}, {"", 503},        {"E!", 503},         {"31", 31},          {"-4", -4},
-                 {"+7", 7},    {"12x", 503},     {"2147483647", INT_MAX}, {"2147483648", 503}, {"+-1", 503},
-                 {" 5", 503},  {"0x10", 503}};
+    } cases[] = {{"abc", 503},        {"", 503},    {"E!", 503},  {"31", 31},
+                 {"-4", -4},          {"+7", 7},    {"12x", 503}, {"2147483647", INT_MAX},
+                 {"2147483648", 503}, {"+-1", 503}, {" 5", 503},  {"0x10", 503}};
     for (const auto &c : cases)
         EXPECT_EQ(StrToIntDef(c.text, DefaultToolWindows), c.value) << c.text;
 }
@@ -160,8 +160,8 @@ TEST(SettingsFuzz, RandomAndMutatedValues)
 {
     std::mt19937 rng(12345);
     const std::string alphabet = "0123456789ABCDEFabcdefXYZ!-+ E";
-    const std::string seeds[] = {EncodeTools(TToolSettings{}), EncodeWindowBounds({10, 20, 810, 620}), "08FF",
-                                 "503", "0907", ""};
+    const std::string seeds[] = {
+        EncodeTools(TToolSettings{}), EncodeWindowBounds({10, 20, 810, 620}), "08FF", "503", "0907", ""};
     const TRect wa{0, 0, 1920, 1040};
     for (int n = 0; n < 6000; ++n) {
         std::string text;
