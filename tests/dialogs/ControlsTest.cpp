@@ -4,14 +4,19 @@
 #include "dialogs/DlgManager.h"
 #include "dialogs/DlgPop.h"
 #include "dialogs/MenuTxt.h"
+#include "dialogs/MenuTxtLink.h"
 #include "dialogs/MultiOnOff.h"
 #include "dialogs/PnlBar.h"
 #include "dialogs/PosCtrl.h"
 #include "dialogs/RawGraph.h"
 #include "dialogs/SplButton.h"
 #include "dialogs/SplText.h"
+#include "dialogs/TxtBar.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -436,4 +441,60 @@ TEST(RawGraphic, FitsImagesWithoutEnlarging)
     img.FillRect(img.BoundsRect(), {0, 0, 1, 1});
     g.DrawHdrImage(img);
     EXPECT_EQ(g.Bitmap().pixelColor(2 + 45, 2 + 46), QColor(255, 0, 0));
+}
+
+TEST(TextBar, FieldsFollowEachOther)
+{
+    TTextBar bar;
+    EXPECT_EQ(bar.height(), ScaleDpi(25));
+    bar.AddField(100, rtSeparator, "Ready");
+    bar.AddField(50);
+    EXPECT_EQ(bar.Field(0).Rect, QRect(0, 1, 100, bar.height() - 1));
+    EXPECT_EQ(bar.Field(1).Rect.left(), 100);
+    bar.SetBorders(TTextBar::BorderLeft | TTextBar::BorderBottom);
+    EXPECT_EQ(bar.Field(0).Rect, QRect(1, 0, 100, bar.height() - 1));
+    bar.SetFieldWidth(0, 40);
+    EXPECT_EQ(bar.Field(1).Rect.left(), 41);
+    bar.SetFieldText(5, "ignored");
+    bar.SetFieldText(1, "RGB 96 bits");
+    EXPECT_EQ(bar.Field(1).Text, "RGB 96 bits");
+}
+
+TEST(TextMenuLinked, MirrorsAndMainMenu)
+{
+    TTextMenuLinked menu;
+    menu.AddGroup("File", 1);
+    const int open = menu.AddItem("Open", 11);
+    menu.AddItem("-", 0);
+    const int recent = menu.AddItem("Recent", 12);
+    const int recentGroup = menu.AddGroup("Recent files", 2);
+    const int first = menu.AddItem("a.png", 21);
+    menu.LinkEntry(recent, recentGroup);
+
+    TSimpleButton button;
+    ASSERT_TRUE(menu.AddMirror(open, &button));
+    menu.SetEntryChecked(open, true);
+    EXPECT_TRUE(button.Down());
+    menu.SetEntryEnabled(open, false);
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_TRUE(menu.RegionHas(open, rsDisabled));
+
+    QMenuBar bar;
+    menu.BuildMainMenu(&bar);
+    const auto tops = bar.actions();
+    ASSERT_EQ(tops.size(), 1); // "Recent files" is reached through its link
+    EXPECT_EQ(tops[0]->text(), "File");
+    const auto items = tops[0]->menu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_TRUE(items[1]->isSeparator());
+    ASSERT_NE(items[2]->menu(), nullptr);
+    QAction *file = items[2]->menu()->actions().value(0);
+    ASSERT_NE(file, nullptr);
+    menu.SetEntryCaption(first, "b.png");
+    EXPECT_EQ(file->text(), "b.png");
+    int clicked = -1;
+    menu.OnItemClick = [&](TTextMenu *, int, int id) { clicked = id; };
+    file->trigger();
+    EXPECT_EQ(clicked, 21);
 }
