@@ -149,15 +149,15 @@ QString FormatValue(const QString &fmt, double value)
             out += c;
             continue;
         }
-        const QByteArray spec = fmt.mid(i, j - i + 1).toLatin1();
-        const char conv = spec.back();
+        const QByteArray conversion = fmt.mid(i, j - i + 1).toLatin1();
+        const char conv = conversion.back();
         if (conv == 'd' || conv == 'i' || conv == 'u') {
             const double v = std::isnan(value) ? 0.0 : std::clamp(std::nearbyint(value), -2147483648.0, 2147483647.0);
-            QByteArray intSpec = spec;
-            intSpec.back() = 'd';
-            out += QString::asprintf(intSpec.constData(), int(v));
+            QByteArray intConversion = conversion;
+            intConversion.back() = 'd';
+            out += QString::asprintf(intConversion.constData(), int(v));
         } else {
-            out += QString::asprintf(spec.constData(), value);
+            out += QString::asprintf(conversion.constData(), value);
         }
         used = true;
         i = j;
