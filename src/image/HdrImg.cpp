@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -13,38 +14,132 @@ namespace {
 
 constexpr size_t HugePageSize = size_t(2) << 20;
 
-// Zeroed memory for `bytes`: large blocks come straight from the kernel
-// (already zero, 2 MiB aligned, advised for huge pages), small ones from
-// calloc.
-std::shared_ptr<void> AllocateZeroed(size_t bytes)
+// Large blocks come straight from the kernel, 2 MiB aligned and advised for
+// huge pages. Touching fresh pages is what costs most when an image is
+// made (page faults, and compaction to find huge pages), so a few freed
+// blocks are kept and handed to the next image of about the same size:
+// images come and go in pairs (previews, undo copies, temporary results).
+class TBlockCache {
+public:
+    // A block of at least `bytes`; zeroed when asked, else its old contents.
+    std::shared_ptr<void> Acquire(size_t bytes, bool zero)
+    {
+        const size_t used = RoundUp(bytes);
+        void *block = Take(used);
+        if (block) {
+            if (zero)
+                std::memset(block, 0, bytes);
+        } else {
+            block = Map(used);
+        }
+        try {
+            return std::shared_ptr<void>(block, [used](void *p) { Instance().Release(p, used); });
+        } catch (...) {
+            munmap(block, used);
+            throw;
+        }
+    }
+
+    // Never destroyed: images released during the program's exit still
+    // find it.
+    static TBlockCache &Instance()
+    {
+        alignas(TBlockCache) static unsigned char storage[sizeof(TBlockCache)];
+        static TBlockCache *cache = ::new (storage) TBlockCache;
+        return *cache;
+    }
+
+private:
+    static constexpr size_t MaxBlocks = 2;
+
+    struct TEntry {
+        void *Block;
+        size_t Size;
+    };
+
+    static size_t RoundUp(size_t bytes)
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        return (bytes + page - 1) / page * page;
+    }
+
+    static size_t Limit()
+    {
+        const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+        const size_t physical = pages > 0 && size > 0 ? size_t(pages) * size_t(size) : size_t(1) << 32;
+        return std::min(physical / 8, size_t(1) << 30);
+    }
+
+    static void *Map(size_t used)
+    {
+        const size_t mapped = used + HugePageSize;
+        void *raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+        const uintptr_t start = uintptr_t(raw);
+        const uintptr_t aligned = (start + HugePageSize - 1) & ~(uintptr_t(HugePageSize) - 1);
+        if (aligned > start)
+            munmap(raw, aligned - start);
+        const size_t tail = (start + mapped) - (aligned + used);
+        if (tail > 0)
+            munmap(reinterpret_cast<void *>(aligned + used), tail);
+        void *block = reinterpret_cast<void *>(aligned);
+        madvise(block, used, MADV_HUGEPAGE);
+        return block;
+    }
+
+    // A cached block that fits without wasting more than a quarter of it.
+    void *Take(size_t used)
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        for (size_t i = 0; i < FEntries.size(); ++i) {
+            const TEntry e = FEntries[i];
+            if (e.Size == used || (e.Size > used && e.Size - used <= e.Size / 4)) {
+                FEntries.erase(FEntries.begin() + long(i));
+                FTotal -= e.Size;
+                if (e.Size > used)
+                    munmap(static_cast<char *>(e.Block) + used, e.Size - used);
+                return e.Block;
+            }
+        }
+        return nullptr;
+    }
+
+    void Release(void *block, size_t size)
+    {
+        std::vector<TEntry> drop;
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            if (size > Limit()) {
+                drop.push_back({block, size});
+            } else {
+                FEntries.push_back({block, size});
+                FTotal += size;
+                while (FEntries.size() > MaxBlocks || FTotal > Limit()) {
+                    drop.push_back(FEntries.front());
+                    FTotal -= FEntries.front().Size;
+                    FEntries.erase(FEntries.begin());
+                }
+            }
+        }
+        for (const TEntry &e : drop)
+            munmap(e.Block, e.Size);
+    }
+
+    std::mutex FMutex;
+    std::vector<TEntry> FEntries;
+    size_t FTotal = 0;
+};
+
+std::shared_ptr<void> AllocateBlock(size_t bytes, bool zero)
 {
     if (bytes < HugePageSize) {
-        void *p = std::calloc(1, bytes);
+        void *p = zero ? std::calloc(1, bytes) : std::malloc(bytes);
         if (!p)
             throw std::bad_alloc();
         return std::shared_ptr<void>(p, std::free);
     }
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    const size_t used = (bytes + page - 1) / page * page;
-    const size_t mapped = used + HugePageSize;
-    void *raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    const uintptr_t start = uintptr_t(raw);
-    const uintptr_t aligned = (start + HugePageSize - 1) & ~(uintptr_t(HugePageSize) - 1);
-    if (aligned > start)
-        munmap(raw, aligned - start);
-    const size_t tail = (start + mapped) - (aligned + used);
-    if (tail > 0)
-        munmap(reinterpret_cast<void *>(aligned + used), tail);
-    void *block = reinterpret_cast<void *>(aligned);
-    madvise(block, used, MADV_HUGEPAGE);
-    try {
-        return std::shared_ptr<void>(block, [used](void *p) { munmap(p, used); });
-    } catch (...) {
-        munmap(block, used);
-        throw;
-    }
+    return TBlockCache::Instance().Acquire(bytes, zero);
 }
 
 } // namespace
@@ -59,12 +154,12 @@ THdrImage::THdrImage(int width, int height)
         Allocate();
 }
 
-void THdrImage::Allocate()
+void THdrImage::Allocate(bool zero)
 {
     const size_t rowBytes = size_t(FWidth) * sizeof(TPixelHdr);
     TPixelsHdr pixels;
     try {
-        pixels.Block = AllocateZeroed(rowBytes * FHeight);
+        pixels.Block = AllocateBlock(rowBytes * FHeight, zero);
         pixels.RowPtr.resize(FHeight);
     } catch (...) {
         FWidth = FHeight = 0;
@@ -154,7 +249,14 @@ void THdrImage::Assign(const THdrImage *source)
         Clear();
         return;
     }
-    SetSize(source->Width(), source->Height());
+    // Every row is overwritten below: new rows need not be zeroed first.
+    if (source->Width() != FWidth || source->Height() != FHeight) {
+        Clear();
+        FWidth = uint16_t(source->Width());
+        FHeight = uint16_t(source->Height());
+        Allocate(false);
+        Changed();
+    }
     const size_t bytes = size_t(FWidth) * sizeof(TPixelHdr);
     for (int y = 0; y < FHeight; ++y)
         std::memcpy(Row(y), source->Row(y), bytes);
@@ -172,7 +274,10 @@ void THdrImage::Exchange(THdrImage *other)
         Changed();
 }
 
-TRect THdrImage::BoundsRect() const { return IsEmpty() ? EmptyRect : TRect{0, 0, FWidth, FHeight}; }
+TRect THdrImage::BoundsRect() const
+{
+    return IsEmpty() ? EmptyRect : TRect{0, 0, FWidth, FHeight};
+}
 
 void THdrImage::SetOpaque()
 {
@@ -428,7 +533,10 @@ float FilterKernel(int filter, float x)
     return k.Fn ? k.Fn(x) : 0;
 }
 
-int FilterRadius(int filter) { return std::max(1, KernelInfo(filter).Radius); }
+int FilterRadius(int filter)
+{
+    return std::max(1, KernelInfo(filter).Radius);
+}
 
 THdrManager::THdrManager(const THdrImage &image, const TRect &rect) : Rows(image.Pixels())
 {
@@ -470,7 +578,10 @@ TPixelHdr THdrManager::PixelAt(int col, int row) const
     return Rows[size_t(row)][col];
 }
 
-TPixelHdr THdrManager::Sample(float x, float y) const { return FUseKernel ? SampleKernel(x, y) : SampleNearest(x, y); }
+TPixelHdr THdrManager::Sample(float x, float y) const
+{
+    return FUseKernel ? SampleKernel(x, y) : SampleNearest(x, y);
+}
 
 void THdrManager::Plot(float x, float y, const TPixelHdr &colour)
 {
@@ -496,7 +607,10 @@ static int FloorCoord(float v)
     return int(std::floor(v));
 }
 
-TPixelHdr THdrManager::SampleNearest(float x, float y) const { return PixelAt(RoundCoord(x), RoundCoord(y)); }
+TPixelHdr THdrManager::SampleNearest(float x, float y) const
+{
+    return PixelAt(RoundCoord(x), RoundCoord(y));
+}
 
 TPixelHdr THdrManager::SampleKernel(float x, float y) const
 {

@@ -8,9 +8,9 @@
 // whole rasters in constant time.
 //
 // A large raster is one block of memory aligned to 2 MiB and advised for
-// transparent huge pages: first touches of fresh 4 KiB pages dominate the
-// cost of filling a new image otherwise. Fresh memory is zero (transparent
-// black) without an explicit fill.
+// transparent huge pages, and the last freed blocks are reused: first
+// touches of fresh 4 KiB pages dominate the cost of a new image otherwise.
+// A new image is zero-filled (transparent black).
 //
 // Shared rules for every operation taking an image and a rectangle: the
 // rectangle is clipped to the image first and nothing happens when the
@@ -275,7 +275,7 @@ public:
     void AddToRGB(float value, const TRect &rect);
 
 private:
-    void Allocate(); // zero-filled rows at FWidth x FHeight
+    void Allocate(bool zero = true); // rows at FWidth x FHeight
     void Changed();
 
     uint16_t FWidth = 0;

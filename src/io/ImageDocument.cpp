@@ -64,6 +64,7 @@ bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet)
         return false;
     }
     document.Image.Exchange(&image);
+    ResetHistory(document.UndoList, document.Image);
     document.FileName = name;
     document.HasFile = true;
     document.SavedLevel = document.UndoLevel();

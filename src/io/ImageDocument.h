@@ -2,17 +2,23 @@
 // document.
 //
 // The record holds no window: the editor's document frames own one each,
-// and the batch runner works on one without any display.
+// and the batch runner works on one without any display. Undo records
+// point at the document's image, so a document stays where it was made.
 #pragma once
 
 #include "image/HdrImg.h"
 #include "io/Metadata.h"
+#include "undo/HdrUndo.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 struct TImageDocument {
+    TImageDocument() = default;
+    TImageDocument(const TImageDocument &) = delete;
+    TImageDocument &operator=(const TImageDocument &) = delete;
+
     THdrImage Image;
     std::string FileName;      // full name once the document has a file
     bool HasFile = false;      // loaded from or saved to FileName
@@ -20,12 +26,23 @@ struct TImageDocument {
     float Resolution = 96;     // dots per inch, both directions
     bool AlphaEnabled = false; // the image's alpha channel is used and saved
     TMetadata Metadata;
+    TUndoList UndoList{12};
     int32_t SavedLevel = 0; // undo level at the last load or save
 
-    // Position in the undo history; the history compares it with SavedLevel.
-    int32_t UndoLevel() const { return 0; }
-    // A document without a file always counts as modified.
-    bool IsModified() const { return !HasFile || UndoLevel() != SavedLevel; }
+    int32_t UndoLevel() const { return UndoList.Level(); }
+    // A document without a file always counts as modified; the lenient test
+    // (when closing) ignores steps that changed no pixels.
+    bool IsModified(bool lenient = false) const { return ::IsModified(UndoList, HasFile, SavedLevel, lenient); }
+};
+
+// The history's view of a document without a window (the batch runner,
+// tests); the editor's frames add repaints and menus.
+class TDocumentUndoHost : public TUndoFields {
+public:
+    explicit TDocumentUndoHost(TImageDocument &doc)
+        : TUndoFields(doc.Image, doc.UndoList, doc.AlphaEnabled, doc.Resolution, doc.HdrState)
+    {
+    }
 };
 
 // Why the last LoadDocument or SaveDocument failed (for headless callers).

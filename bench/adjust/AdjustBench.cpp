@@ -1,0 +1,155 @@
+// Every adjustment on a 6000 x 4000 image. Each iteration starts from the
+// same untouched picture (restored outside the timing), so operations that
+// would become neutral after a first run keep doing their full work.
+#include "adjust/ColorAdjust.h"
+#include "adjust/HdrHistog.h"
+#include "adjust/HdrLayers.h"
+#include "adjust/ToneCurves.h"
+#include "adjust/ToneMap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int W = 6000, H = 4000;
+
+// A photo-like picture: smooth gradients with fine noise, as continuous
+// floats, as the 256 levels of an 8-bit file, and spread over 1/16..16 on a
+// logarithmic scale (continuous, or rounded to half-float precision as an
+// OpenEXR file holds it).
+enum TSourceKind { skFloat, skBytes, skHdr, skHdrHalf };
+
+float ToHalfPrecision(float v)
+{
+    int e;
+    const float m = std::frexp(v, &e);
+    return std::ldexp(std::nearbyint(m * 2048) / 2048, e);
+}
+
+std::unique_ptr<THdrImage> MakeSource(TSourceKind kind)
+{
+    const bool hdr = kind == skHdr || kind == skHdrHalf;
+    auto image = std::make_unique<THdrImage>(W, H);
+    std::mt19937 gen(hdr ? 2 : 1);
+    std::uniform_real_distribution<float> noise(-0.04f, 0.04f);
+    for (int y = 0; y < H; ++y) {
+        TPixelHdr *row = image->Row(y);
+        for (int x = 0; x < W; ++x) {
+            const float u = float(x) / W, v = float(y) / H;
+            float b = 0.5f + 0.4f * std::sin(6 * u + 2 * v) + noise(gen);
+            float g = 0.5f + 0.4f * std::sin(4 * v - 3 * u) + noise(gen);
+            float r = 0.5f + 0.4f * std::cos(5 * u * v + u) + noise(gen);
+            if (hdr) {
+                b = std::exp2(8 * b - 4), g = std::exp2(8 * g - 4), r = std::exp2(8 * r - 4);
+                if (kind == skHdrHalf)
+                    b = ToHalfPrecision(b), g = ToHalfPrecision(g), r = ToHalfPrecision(r);
+            } else {
+                b = std::clamp(b, 0.0f, 1.0f), g = std::clamp(g, 0.0f, 1.0f), r = std::clamp(r, 0.0f, 1.0f);
+                if (kind == skBytes)
+                    b = ByteToFloat(FloatToByte(b)), g = ByteToFloat(FloatToByte(g)), r = ByteToFloat(FloatToByte(r));
+            }
+            row[x] = {b, g, r, 1};
+        }
+    }
+    return image;
+}
+
+const THdrImage &Source(TSourceKind kind)
+{
+    static std::unique_ptr<THdrImage> sources[4];
+    if (!sources[kind])
+        sources[kind] = MakeSource(kind);
+    return *sources[kind];
+}
+
+void Run(benchmark::State &state, TSourceKind kind, const std::function<void(THdrImage &)> &op)
+{
+    const THdrImage &src = Source(kind);
+    THdrImage work(W, H);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int y = 0; y < H; ++y)
+            std::memcpy(work.Row(y), src.Row(y), sizeof(TPixelHdr) * W);
+        state.ResumeTiming();
+        op(work);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * W * H);
+}
+
+#define ADJUST_BENCH(name, kind, body)                                                                                 \
+    void BM_##name(benchmark::State &state)                                                                            \
+    {                                                                                                                  \
+        Run(state, kind, [](THdrImage & i) body);                                                                      \
+    }                                                                                                                  \
+    BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+const TRect All = WholeRect;
+
+ADJUST_BENCH(ToneMapLinear, skHdr, { ToneMapImage(i, tmNone, false, 0, All); });
+ADJUST_BENCH(ToneMapGamma, skHdr, { ToneMapImage(i, tmGamma, false, 0, All); });
+ADJUST_BENCH(ToneMapReinhard, skHdr, { ToneMapImage(i, tmReinhard, false, 0, All); });
+ADJUST_BENCH(ToneMapJimAndRichard, skHdr, { ToneMapImage(i, tmJimAndRichard, false, 0, All); });
+ADJUST_BENCH(ToneMapGammaHalf, skHdrHalf, { ToneMapImage(i, tmGamma, false, 0, All); });
+ADJUST_BENCH(ToneMapReinhardHalf, skHdrHalf, { ToneMapImage(i, tmReinhard, false, 0, All); });
+ADJUST_BENCH(ToneMapGammaLuminosity, skHdr, { ToneMapImage(i, tmGamma, true, 0, All); });
+ADJUST_BENCH(LocalToneMapR3, skHdr, { LocalToneMapImage(i, tmJimAndRichard, false, 3, 0, All); });
+ADJUST_BENCH(LocalToneMapR3Luminosity, skHdr, { LocalToneMapImage(i, tmJimAndRichard, true, 3, 0, All); });
+ADJUST_BENCH(LocalToneMapR30, skHdr, { LocalToneMapImage(i, tmJimAndRichard, false, 30, 0, All); })->Iterations(1);
+ADJUST_BENCH(LocalToneMapR3Gamma, skHdr, { LocalToneMapImage(i, tmGamma, false, 3, 0, All); });
+ADJUST_BENCH(OffsetImage, skFloat, { OffsetImage(i, 0.1f, All); });
+
+void BM_HistogramSampled(benchmark::State &state)
+{
+    THistogramHdr h;
+    h.SetChannels(0x17); // blue, green, red, luminosity
+    h.SetBinCount(256);
+    for (auto _ : state)
+        h.ComputeSampled(Source(skFloat), All);
+}
+BENCHMARK(BM_HistogramSampled)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HistogramFull(benchmark::State &state)
+{
+    THistogramHdr h;
+    h.SetChannels(0x17);
+    h.SetBinCount(512);
+    for (auto _ : state)
+        h.Compute(Source(skFloat), All, 1, 1);
+}
+BENCHMARK(BM_HistogramFull)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+ADJUST_BENCH(LevelsLinearRange, skFloat, { ApplyLevels(i, 1, 0.1f, 0.9f, 0, 1, All); });
+ADJUST_BENCH(LevelsGamma, skFloat, { ApplyLevels(i, 1.8f, 0.1f, 0.9f, 0, 1, All); });
+ADJUST_BENCH(LevelsGamma8Bit, skBytes, { ApplyLevels(i, 1.8f, 0.1f, 0.9f, 0, 1, All); });
+ADJUST_BENCH(ColorBalance, skFloat, { ColorBalance(i, 0.2f, -0.1f, 0.3f, All); });
+ADJUST_BENCH(Contrast, skFloat, { Contrast(i, 0.3f, All); });
+ADJUST_BENCH(Gamma, skFloat, { Gamma(i, 2.2f, All); });
+ADJUST_BENCH(Gamma8Bit, skBytes, { Gamma(i, 2.2f, All); });
+ADJUST_BENCH(SCurve, skFloat, { SCurve(i, 2, All); });
+ADJUST_BENCH(SCurve8Bit, skBytes, { SCurve(i, 2, All); });
+ADJUST_BENCH(LevelsLinear, skFloat, { Apply(TLevelsParams{50, 100, -30, 180}, i, All); });
+ADJUST_BENCH(LevelsExponential, skFloat, { Apply(TLevelsCurveParams{50, 100, -30, 180}, i, All); });
+ADJUST_BENCH(Saturation, skFloat, { Saturation(i, 0.4f, All); });
+ADJUST_BENCH(Hue, skFloat, { Hue(i, 0.25f, All); });
+ADJUST_BENCH(Grayscale, skFloat, { Grayscale(i, gmLuminosity, All); });
+ADJUST_BENCH(Negative, skFloat, { Negative(i, All); });
+ADJUST_BENCH(AutoEqualize, skFloat, { AutoEqualize(i, All, 0.2f); });
+ADJUST_BENCH(AutoWhiteBalance, skFloat, { AutoWhiteBalance(i, All, 0.2f); });
+ADJUST_BENCH(ColoredLayerNormal, skFloat, { ColoredLayer({0.2f, 0.5f, 0.8f, 1}, i, All, 0.5f, bmNormal, false); });
+ADJUST_BENCH(ColoredLayerOverlay, skFloat, { ColoredLayer({0.2f, 0.5f, 0.8f, 1}, i, All, 0.5f, bmOverlay, false); });
+ADJUST_BENCH(ColoredLayerGammaLight, skFloat, {
+    ColoredLayer({0.2f, 0.5f, 0.8f, 1}, i, All, 0.5f, bmGammaLight, false);
+});
+ADJUST_BENCH(ColoredLayerGammaLight8Bit, skBytes, {
+    ColoredLayer({0.2f, 0.5f, 0.8f, 1}, i, All, 0.5f, bmGammaLight, false);
+});
+ADJUST_BENCH(ColoredLayerColor, skFloat, { ColoredLayer({0.2f, 0.5f, 0.8f, 1}, i, All, 0.5f, bmColor, true); });
+
+} // namespace

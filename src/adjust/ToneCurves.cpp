@@ -1,0 +1,240 @@
+#include "adjust/ToneCurves.h"
+
+#include "adjust/CurveMemo.h"
+#include "image/HdrOps.h"
+
+namespace {
+
+// Applies one curve object per channel; the curves are plain values so
+// each operation's loop inlines them.
+template <class C> void MapChannels(THdrImage &image, const TRect &rect, const C &b, const C &g, const C &r)
+{
+    ForEachPixel(image, rect, [&](TPixelHdr &p) {
+        p.Blue = b(p.Blue);
+        p.Green = g(p.Green);
+        p.Red = r(p.Red);
+    });
+}
+
+// The same for curves that take a power: their results are remembered per
+// input value (exact, see TCurveMemo).
+template <class C> void MapChannelsMemo(THdrImage &image, const TRect &rect, C b, C g, C r)
+{
+    TCurveMemo mb(b), mg(g), mr(r);
+    ForEachPixel(image, rect, [&](TPixelHdr &p) {
+        p.Blue = mb(p.Blue);
+        p.Green = mg(p.Green);
+        p.Red = mr(p.Red);
+    });
+}
+
+struct TBalance {
+    float D;
+    float operator()(float v) const { return D <= 0 ? ClampUnit(v + v * D) : ClampUnit(v + (1 - v) * D); }
+};
+
+struct TContrastCurve {
+    float C;
+    float operator()(float v) const { return ClampUnit(v + (v - 0.5f) * C); }
+};
+
+struct TPower {
+    float E;
+    float operator()(float v) const { return PowerPositive(v, E); }
+};
+
+struct TSCurveFn {
+    float G;
+    float operator()(float v) const
+    {
+        if (v <= 0.5f)
+            return PowerPositive(2 * v, G) * 0.5f;
+        return 1 - PowerPositive(2 * (1 - v), G) * 0.5f;
+    }
+};
+
+struct TLinearLevel {
+    float Low, High, Pivot, Intensity;
+    float operator()(float v) const
+    {
+        if (!(v >= Low && v <= High))
+            return v;
+        if (v <= Pivot && Pivot > Low)
+            return ClampUnit((1 + Intensity) * (v - Low) + Low);
+        return ClampUnit(High - (1 - Intensity) * (High - v));
+    }
+};
+
+struct TExponentialLevel {
+    float Low, High, Pivot, Exponent;
+    float operator()(float v) const
+    {
+        if (!(v >= Low && v <= High))
+            return v;
+        if (v <= Pivot && Pivot - Low > 0)
+            return PowerPositive((v - Low) / (Pivot - Low), Exponent) * (Pivot - Low) + Low;
+        return High - PowerPositive((High - v) / (High - Pivot), Exponent) * (High - Pivot);
+    }
+};
+
+bool ValidLevelRange(float low, float high, float pivot)
+{
+    return low >= 0 && low <= 1 && high >= 0 && high <= 1 && low < high && pivot >= low && pivot <= high;
+}
+
+} // namespace
+
+void ColorBalance(THdrImage &image, float dB, float dG, float dR, const TRect &rect)
+{
+    if (dB == 0 && dG == 0 && dR == 0)
+        return;
+    MapChannels(image, rect, TBalance{dB}, TBalance{dG}, TBalance{dR});
+}
+
+void Brightness(THdrImage &image, float d, const TRect &rect)
+{
+    ColorBalance(image, d, d, d, rect);
+}
+
+void ContrastRGB(THdrImage &image, float cB, float cG, float cR, const TRect &rect)
+{
+    if (cB == 0 && cG == 0 && cR == 0)
+        return;
+    MapChannels(image, rect, TContrastCurve{cB}, TContrastCurve{cG}, TContrastCurve{cR});
+}
+
+void Contrast(THdrImage &image, float c, const TRect &rect)
+{
+    ContrastRGB(image, c, c, c, rect);
+}
+
+void GammaRGB(THdrImage &image, float gB, float gG, float gR, const TRect &rect)
+{
+    if (gB == 0 || gG == 0 || gR == 0 || (gB == 1 && gG == 1 && gR == 1))
+        return;
+    MapChannelsMemo(image, rect, TPower{1 / gB}, TPower{1 / gG}, TPower{1 / gR});
+}
+
+void Gamma(THdrImage &image, float g, const TRect &rect)
+{
+    GammaRGB(image, g, g, g, rect);
+}
+
+void SCurveRGB(THdrImage &image, float gB, float gG, float gR, const TRect &rect)
+{
+    if (gB == 0 || gG == 0 || gR == 0 || (gB == 1 && gG == 1 && gR == 1))
+        return;
+    MapChannelsMemo(image, rect, TSCurveFn{gB}, TSCurveFn{gG}, TSCurveFn{gR});
+}
+
+void SCurve(THdrImage &image, float g, const TRect &rect)
+{
+    SCurveRGB(image, g, g, g, rect);
+}
+
+void LevelsLinear(THdrImage &image, float low, float high, float pivot, float intensity, const TRect &rect)
+{
+    if (intensity == 0 || !ValidLevelRange(low, high, pivot))
+        return;
+    const TLinearLevel c{low, high, pivot, intensity};
+    MapChannels(image, rect, c, c, c);
+}
+
+void LevelsExponential(THdrImage &image, float low, float high, float pivot, float exponent, const TRect &rect)
+{
+    if (exponent == 0 || exponent == 1 || !ValidLevelRange(low, high, pivot))
+        return;
+    const TExponentialLevel c{low, high, pivot, exponent};
+    MapChannelsMemo(image, rect, c, c, c);
+}
+
+float SliderToExponent(int s)
+{
+    return float(s >= 0 ? 1 + s / 25.0 : 1 + s / 125.0);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+namespace {
+
+float PercentSum(int a, int b)
+{
+    return float(a / 100.0 + b / 100.0);
+}
+
+bool AnyNonZero(int a, int b, int c, int d)
+{
+    return a != 0 || b != 0 || c != 0 || d != 0;
+}
+
+} // namespace
+
+void Apply(const TLuminosityParams &p, THdrImage &image, const TRect &rect)
+{
+    ColorBalance(image, PercentSum(p.Blue, p.Luminosity), PercentSum(p.Green, p.Luminosity),
+                 PercentSum(p.Red, p.Luminosity), rect);
+}
+
+bool CanApply(const TLuminosityParams &p)
+{
+    return AnyNonZero(p.Luminosity, p.Red, p.Green, p.Blue);
+}
+
+void Apply(const TContrastParams &p, THdrImage &image, const TRect &rect)
+{
+    Contrast(image, SliderPercent(p.Contrast), rect);
+    ColorBalance(image, SliderPercent(p.Blue), SliderPercent(p.Green), SliderPercent(p.Red), rect);
+}
+
+bool CanApply(const TContrastParams &p)
+{
+    return AnyNonZero(p.Contrast, p.Red, p.Green, p.Blue);
+}
+
+void Apply(const TGammaParams &p, THdrImage &image, const TRect &rect)
+{
+    const float l = SliderToExponent(p.Luminosity);
+    GammaRGB(image, l * SliderToExponent(p.Blue), l * SliderToExponent(p.Green), l * SliderToExponent(p.Red), rect);
+}
+
+bool CanApply(const TGammaParams &p)
+{
+    return AnyNonZero(p.Luminosity, p.Red, p.Green, p.Blue);
+}
+
+void Apply(const TSCurveParams &p, THdrImage &image, const TRect &rect)
+{
+    const float l = SliderToExponent(p.Luminosity);
+    SCurveRGB(image, l * SliderToExponent(p.Blue), l * SliderToExponent(p.Green), l * SliderToExponent(p.Red), rect);
+}
+
+bool CanApply(const TSCurveParams &p)
+{
+    return AnyNonZero(p.Luminosity, p.Red, p.Green, p.Blue);
+}
+
+void Apply(const TLevelsParams &p, THdrImage &image, const TRect &rect)
+{
+    // Shadows: pivot = low, so the whole range below the threshold moves
+    // toward it; highlights: pivot = high, the range above moves away.
+    LevelsLinear(image, 0, float(p.ShadowThreshold / 255.0), 0, SliderPercent(p.ShadowIntensity), rect);
+    LevelsLinear(image, float(p.HighlightThreshold / 255.0), 1, 1, SliderPercent(p.HighlightIntensity), rect);
+}
+
+bool CanApply(const TLevelsParams &p)
+{
+    return p.ShadowIntensity != 0 || p.HighlightIntensity != 0;
+}
+
+void Apply(const TLevelsCurveParams &p, THdrImage &image, const TRect &rect)
+{
+    const float ts = float(p.ShadowThreshold / 255.0);
+    const float th = float(p.HighlightThreshold / 255.0);
+    LevelsExponential(image, 0, ts, ts, SliderToExponent(p.ShadowLevel), rect);
+    LevelsExponential(image, th, 1, th, 1 / SliderToExponent(p.HighlightLevel), rect);
+}
+
+bool CanApply(const TLevelsCurveParams &p)
+{
+    return p.ShadowLevel != 0 || p.HighlightLevel != 0;
+}

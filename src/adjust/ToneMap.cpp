@@ -1,0 +1,361 @@
+#include "adjust/ToneMap.h"
+
+#include "adjust/ColorAdjust.h"
+#include "adjust/CurveMemo.h"
+#include "image/HdrOps.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+TToneCurve ToneCurve(int mode)
+{
+    switch (NormalizeToneMapMode(mode)) {
+    case tmGamma: return ToneCurveGamma;
+    case tmReinhard: return ToneCurveReinhard;
+    case tmJimAndRichard: return ToneCurveJimAndRichard;
+    default: return ToneCurveLinear;
+    }
+}
+
+TLocalToneCurve LocalToneCurve(int mode)
+{
+    switch (NormalizeToneMapMode(mode)) {
+    case tmGamma: return LocalToneCurveGamma;
+    case tmReinhard: return LocalToneCurveReinhard;
+    case tmJimAndRichard: return LocalToneCurveJimAndRichard;
+    default: return LocalToneCurveLinear;
+    }
+}
+
+float ExposureFactor(int8_t exposure)
+{
+    if (exposure == 0)
+        return 1;
+    if (exposure > 0)
+        return PowerPositive(2, float(exposure) * 0.5f);
+    return 1.0f / PowerPositive(2, float(-exposure) * 0.5f);
+}
+
+namespace {
+
+// Lifts a negative darkest colour value of the (clipped) rectangle to 0.
+void ShiftNegativeMinimum(THdrImage &image, const TRect &rect)
+{
+    float lo = 0, hi = 0;
+    image.GetMinMax(rect, lo, hi);
+    if (lo < 0)
+        image.AddToRGB(-lo, rect);
+}
+
+// The curve is a template parameter so that each mode's loop inlines it;
+// the curves built on a power remember their results per exposed value.
+template <float (*F)(float), bool Memo> void ToneMapChannels(THdrImage &image, const TRect &rect, float k)
+{
+    if constexpr (Memo) {
+        TCurveMemo f(F);
+        ForEachPixel(image, rect, [k, &f](TPixelHdr &p) {
+            p.Blue = f(k * p.Blue);
+            p.Green = f(k * p.Green);
+            p.Red = f(k * p.Red);
+        });
+    } else {
+        ForEachPixel(image, rect, [k](TPixelHdr &p) {
+            p.Blue = F(k * p.Blue);
+            p.Green = F(k * p.Green);
+            p.Red = F(k * p.Red);
+        });
+    }
+}
+
+template <float (*F)(float)> void ToneMapLuminosity(THdrImage &image, const TRect &rect, float k)
+{
+    ForEachPixel(image, rect, [k](TPixelHdr &p) {
+        const float l = (p.Blue + p.Green + p.Red) / 3;
+        if (l == 0)
+            return;
+        const float r = F(k * l) / l;
+        p.Blue = std::min(p.Blue * r, 1.0f);
+        p.Green = std::min(p.Green * r, 1.0f);
+        p.Red = std::min(p.Red * r, 1.0f);
+    });
+}
+
+template <float (*F)(float), bool Memo = false>
+void ToneMapWith(THdrImage &image, const TRect &rect, bool useLuminosity, float k)
+{
+    if (useLuminosity)
+        ToneMapLuminosity<F>(image, rect, k);
+    else
+        ToneMapChannels<F, Memo>(image, rect, k);
+}
+
+} // namespace
+
+void ToneMapImage(THdrImage &image, int mode, bool useLuminosity, int8_t exposure, const TRect &rect)
+{
+    TRect r = rect;
+    if (!ClipToImage(r, image))
+        return;
+    ShiftNegativeMinimum(image, r);
+    const float k = ExposureFactor(exposure);
+    switch (NormalizeToneMapMode(mode)) {
+    case tmGamma: ToneMapWith<ToneCurveGamma, true>(image, r, useLuminosity, k); break;
+    case tmReinhard: ToneMapWith<ToneCurveReinhard, true>(image, r, useLuminosity, k); break;
+    case tmJimAndRichard: ToneMapWith<ToneCurveJimAndRichard>(image, r, useLuminosity, k); break;
+    default: ToneMapWith<ToneCurveLinear>(image, r, useLuminosity, k); break;
+    }
+}
+
+// ---------------------------------------------------------------- local
+
+namespace {
+
+constexpr float SimilarityThreshold = 0.3f;
+
+// The one-row smoothing kernel of radius R: w(d) = (R - |d|)^1.69 + 1, so
+// the outermost taps weigh 1 and the centre R^1.69 + 1; its offset is 0, so
+// the means below add nothing to sum / total. This is the Gaussian kernel of
+// the blur filters with a centre factor of 1.
+std::vector<float> LocalKernel(int R)
+{
+    std::vector<float> w(size_t(2 * R + 1));
+    for (int d = -R; d <= R; ++d)
+        w[size_t(d + R)] = float(std::pow(double(R - std::abs(d)), double(1.69f)) + 1.0);
+    return w;
+}
+
+// Unprocessed copies of the rows around the current one, stored as planes
+// (one array per channel, only the rectangle's columns) so that the
+// neighbour loops below run over contiguous floats. Slot of row y is
+// (y - top) mod the slot count; min(2R + 1, rows) slots hold every row a
+// pixel can reach, each row clamped to the rectangle.
+class TRowRing {
+public:
+    TRowRing(int top, int width, int planes, int slots)
+        : FTop(top), FWidth(size_t(width)), FPlanes(size_t(planes)), FSlots(slots),
+          FData(size_t(slots) * FPlanes * FWidth)
+    {
+    }
+    const float *Plane(int y, int plane) const
+    {
+        return FData.data() + (size_t((y - FTop) % FSlots) * FPlanes + size_t(plane)) * FWidth;
+    }
+    float *Plane(int y, int plane) { return const_cast<float *>(std::as_const(*this).Plane(y, plane)); }
+
+private:
+    int FTop;
+    size_t FWidth, FPlanes;
+    int FSlots;
+    std::vector<float> FData;
+};
+
+struct TSpan {
+    int Lo, Hi; // [Lo, Hi) of the row's columns
+};
+
+// Columns of a block [lo, hi) split by where their neighbour j + d falls in
+// a row of n columns: before the first column, inside, after the last.
+struct TSplit {
+    TSpan Left, Inside, Right;
+};
+
+inline TSplit SplitSpan(int n, int d, int lo, int hi)
+{
+    const int in0 = std::clamp(-d, lo, hi), in1 = std::clamp(n - d, in0, hi);
+    return {{lo, in0}, {in0, in1}, {in1, hi}};
+}
+
+// Neighbour tests and weighted sums over one run of pixels. src points at
+// the neighbour of pixel Lo; with Step 0 every pixel of the run sees the
+// same neighbour (a clamped edge column). A neighbour that fails the test
+// adds +0 (its term masked to zero bits, also when it is infinite), which
+// leaves a sum unchanged and keeps the loops free of branches.
+inline float Masked(float x, uint32_t mask)
+{
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(x) & mask);
+}
+
+struct TRgbPlanes {
+    const float *B, *G, *R;
+};
+
+struct TRgbSums {
+    float *B, *G, *R, *Total;
+};
+
+// Restrict-qualified parameters (not locals) are what lets the compiler
+// vectorise without alias checks on ten pointers.
+template <int Step>
+void AccumulateRGBRun(const float *__restrict nb, const float *__restrict ng, const float *__restrict nr,
+                      const float *__restrict cb, const float *__restrict cg, const float *__restrict cr,
+                      float *__restrict sb, float *__restrict sg, float *__restrict sr, float *__restrict tot, float w,
+                      TSpan s)
+{
+    for (int j = s.Lo; j < s.Hi; ++j) {
+        const int i = Step * (j - s.Lo);
+        const float vb = nb[i], vg = ng[i], vr = nr[i];
+        const uint32_t in = -uint32_t(std::fabs(vb - cb[j]) <= SimilarityThreshold) &
+                            -uint32_t(std::fabs(vg - cg[j]) <= SimilarityThreshold) &
+                            -uint32_t(std::fabs(vr - cr[j]) <= SimilarityThreshold);
+        sb[j] += Masked(w * vb, in);
+        sg[j] += Masked(w * vg, in);
+        sr[j] += Masked(w * vr, in);
+        tot[j] += Masked(w, in);
+    }
+}
+
+template <int Step> inline void AccumulateRGB(TRgbPlanes src, TRgbPlanes cen, TRgbSums sum, float w, TSpan s)
+{
+    AccumulateRGBRun<Step>(src.B, src.G, src.R, cen.B, cen.G, cen.R, sum.B, sum.G, sum.R, sum.Total, w, s);
+}
+
+template <int Step>
+void AccumulateLum(const float *__restrict src, const float *__restrict cen, float *__restrict sum,
+                   float *__restrict tot, float w, TSpan s)
+{
+    for (int j = s.Lo; j < s.Hi; ++j) {
+        const float v = src[Step * (j - s.Lo)];
+        const uint32_t in = -uint32_t(std::fabs(v - cen[j]) <= SimilarityThreshold);
+        sum[j] += Masked(w * v, in);
+        tot[j] += Masked(w, in);
+    }
+}
+
+// Columns per block: the sums, centre and neighbour runs of one block stay
+// in the first-level cache while all 2 (2R + 1) neighbour runs pass over it.
+constexpr int ColumnBlock = 512;
+
+template <float (*G)(float, float)>
+void LocalToneMapRows(THdrImage &image, const TRect &r, bool useLuminosity, int R, float k)
+{
+    const int n = r.Width(), rows = r.Height();
+    const int planes = useLuminosity ? 1 : 3;
+    const int slots = std::min(2 * R + 1, rows);
+    TRowRing ring(r.Top, n, planes, slots);
+    const std::vector<float> weights = LocalKernel(R);
+    std::vector<float> sums(size_t(planes + 1) * size_t(n));
+    const auto sumPlane = [&](int p) { return sums.data() + size_t(p) * size_t(n); };
+
+    const auto load = [&](int y) {
+        const TPixelHdr *px = image.Row(y) + r.Left;
+        if (useLuminosity) {
+            float *l = ring.Plane(y, 0);
+            for (int j = 0; j < n; ++j)
+                l[j] = (px[j].Blue + px[j].Green + px[j].Red) / 3;
+        } else {
+            float *b = ring.Plane(y, 0), *g = ring.Plane(y, 1), *rd = ring.Plane(y, 2);
+            for (int j = 0; j < n; ++j) {
+                b[j] = px[j].Blue;
+                g[j] = px[j].Green;
+                rd[j] = px[j].Red;
+            }
+        }
+    };
+    for (int y = r.Top; y < std::min(r.Top + R + 1, r.Bottom); ++y)
+        load(y);
+
+    // Sums over one source row for the columns [lo, hi): the horizontal
+    // pass shifts it by d (edge columns repeat), the vertical pass takes it
+    // unshifted (d = 0).
+    const auto accumulate = [&](int srcY, int cenY, int d, float w, int lo, int hi) {
+        const TSplit s = SplitSpan(n, d, lo, hi);
+        const int shift = s.Inside.Lo + d;
+        if (useLuminosity) {
+            const float *src = ring.Plane(srcY, 0), *cen = ring.Plane(cenY, 0);
+            float *sum = sumPlane(0), *tot = sumPlane(1);
+            AccumulateLum<0>(src, cen, sum, tot, w, s.Left);
+            if (s.Inside.Lo < s.Inside.Hi)
+                AccumulateLum<1>(src + shift, cen, sum, tot, w, s.Inside);
+            AccumulateLum<0>(src + n - 1, cen, sum, tot, w, s.Right);
+        } else {
+            const TRgbPlanes src{ring.Plane(srcY, 0), ring.Plane(srcY, 1), ring.Plane(srcY, 2)};
+            const TRgbPlanes cen{ring.Plane(cenY, 0), ring.Plane(cenY, 1), ring.Plane(cenY, 2)};
+            const TRgbSums sum{sumPlane(0), sumPlane(1), sumPlane(2), sumPlane(3)};
+            AccumulateRGB<0>(src, cen, sum, w, s.Left);
+            if (s.Inside.Lo < s.Inside.Hi)
+                AccumulateRGB<1>({src.B + shift, src.G + shift, src.R + shift}, cen, sum, w, s.Inside);
+            AccumulateRGB<0>({src.B + n - 1, src.G + n - 1, src.R + n - 1}, cen, sum, w, s.Right);
+        }
+    };
+
+    ForEachRowProgress(image, r, [&](TRawHdr row, int left, int, int y) {
+        if (y > r.Top && y + R < r.Bottom)
+            load(y + R);
+        std::fill(sums.begin(), sums.end(), 0.0f);
+        for (int lo = 0; lo < n; lo += ColumnBlock) {
+            const int hi = std::min(n, lo + ColumnBlock);
+            for (int d = -R; d <= R; ++d)
+                accumulate(y, y, d, weights[size_t(d + R)], lo, hi);
+            for (int d = -R; d <= R; ++d)
+                accumulate(std::clamp(y + d, r.Top, r.Bottom - 1), y, 0, weights[size_t(d + R)], lo, hi);
+        }
+
+        TPixelHdr *px = row + left;
+        if (useLuminosity) {
+            const float *l = ring.Plane(y, 0), *sum = sumPlane(0), *tot = sumPlane(1);
+            for (int j = 0; j < n; ++j) {
+                const float lc = l[j];
+                if (lc == 0)
+                    continue;
+                const float f = G(k * lc, k * (sum[j] / tot[j]));
+                px[j].Blue = std::min(px[j].Blue * f / lc, 1.0f);
+                px[j].Green = std::min(px[j].Green * f / lc, 1.0f);
+                px[j].Red = std::min(px[j].Red * f / lc, 1.0f);
+            }
+        } else {
+            const float *sb = sumPlane(0), *sg = sumPlane(1), *sr = sumPlane(2), *tot = sumPlane(3);
+            for (int j = 0; j < n; ++j) {
+                px[j].Blue = G(k * px[j].Blue, k * (sb[j] / tot[j]));
+                px[j].Green = G(k * px[j].Green, k * (sg[j] / tot[j]));
+                px[j].Red = G(k * px[j].Red, k * (sr[j] / tot[j]));
+            }
+        }
+    });
+}
+
+} // namespace
+
+void LocalToneMapImage(THdrImage &image, int mode, bool useLuminosity, float radius, int8_t exposure, const TRect &rect)
+{
+    TRect r = rect;
+    if (!ClipToImage(r, image))
+        return;
+    if (!(radius > 0) || radius > MaxLocalToneMapRadius)
+        return;
+    ShiftNegativeMinimum(image, r);
+    const int R = int(std::ceil(radius));
+    const float k = ExposureFactor(exposure);
+    switch (NormalizeToneMapMode(mode)) {
+    case tmGamma: LocalToneMapRows<LocalToneCurveGamma>(image, r, useLuminosity, R, k); break;
+    case tmReinhard: LocalToneMapRows<LocalToneCurveReinhard>(image, r, useLuminosity, R, k); break;
+    case tmJimAndRichard: LocalToneMapRows<LocalToneCurveJimAndRichard>(image, r, useLuminosity, R, k); break;
+    default: LocalToneMapRows<LocalToneCurveLinear>(image, r, useLuminosity, R, k); break;
+    }
+}
+
+void OffsetImage(THdrImage &image, float offset, const TRect &rect)
+{
+    if (offset == 0)
+        return;
+    ForEachPixel(image, rect, [offset](TPixelHdr &p) {
+        p.Blue = ClampUnit(p.Blue + offset);
+        p.Green = ClampUnit(p.Green + offset);
+        p.Red = ClampUnit(p.Red + offset);
+    });
+}
+
+void Apply(const TToneMapParams &params, THdrImage &image, const TRect &rect, bool drawingCurve)
+{
+    const bool luminosity = params.Luminosity && !drawingCurve;
+    if (params.Bilateral && !drawingCurve)
+        LocalToneMapImage(image, params.Mode, luminosity, float(params.Radius), params.Exposure, rect);
+    else
+        ToneMapImage(image, params.Mode, luminosity, params.Exposure, rect);
+    if (params.Offset != 0)
+        OffsetImage(image, params.Offset, rect);
+    if (params.AutoWhiteBalance && !drawingCurve)
+        AutoWhiteBalance(image, rect, 0.2f);
+}

@@ -1,0 +1,175 @@
+// Tone mapping: compressing unbounded float values into 0..1.
+//
+// Shared rules of every operation here: the rectangle is clipped to the
+// image and nothing happens when the result is empty; rows are visited top
+// to bottom, pixels left to right; only blue, green and red change, alpha is
+// never read or written. Before any curve, a negative darkest channel value
+// m inside the rectangle is lifted to 0 by adding -m to every colour value
+// of the rectangle (in every mode, "Linear" included), so the curves only
+// ever see values >= 0.
+//
+// Precision: the exposure gain is a single (a half-stop power of two), the
+// exposed value k * v is a single product, and each curve evaluates its
+// logarithms, powers and rational terms in double precision and rounds the
+// result to single. No interpolated table stands in for a curve: its inputs
+// are arbitrary singles and only the formula gives the same single results.
+// The per-channel power curves remember their results per exact input value
+// instead (TCurveMemo), which repeats them bit for bit.
+#pragma once
+
+#include "image/HdrImg.h"
+
+#include <cmath>
+#include <cstdint>
+
+enum TToneMapMode : int { tmNone = 0, tmGamma = 1, tmReinhard = 2, tmJimAndRichard = 3 };
+
+// Dialog items and command-line words, indexed by TToneMapMode.
+inline constexpr const char *ToneMapModeNames[4] = {"Linear", "Gamma 2.2", "Reinhard", "Jim & Richard"};
+inline constexpr const char *ToneMapKeywords[4] = {"tmnone", "tmgamma", "tmreinhard", "tmjimandrichard"};
+
+// Modes outside 1..3 act as tmNone.
+inline int NormalizeToneMapMode(int mode)
+{
+    return mode >= tmGamma && mode <= tmJimAndRichard ? mode : tmNone;
+}
+
+namespace tonemap_detail {
+inline constexpr float GammaExponent = 0.4545f;
+inline constexpr float ReinhardKey = 0.53f;
+inline constexpr double JimBlack = 0.004;
+inline constexpr float JimGain = 1.3f;
+
+inline float CapAtOne(float x)
+{
+    return x > 1 ? 1.0f : x;
+} // NaN passes
+inline float JimRational(double a, double b)
+{
+    return float(a * (6.2 * a + 0.5) / (b * (6.2 * b + 1.7) + 0.06));
+}
+inline float JimPrescale(float x)
+{
+    return float(double(JimGain) * (double(x) - JimBlack));
+}
+} // namespace tonemap_detail
+
+// ------------------------------------------------------------ curves f(x)
+
+inline float ToneCurveLinear(float x)
+{
+    return tonemap_detail::CapAtOne(x);
+}
+
+inline float ToneCurveGamma(float x)
+{
+    if (x >= 1) // x^0.4545 >= 1 there: the cap makes it exactly 1
+        return 1;
+    return tonemap_detail::CapAtOne(PowerPositive(x, tonemap_detail::GammaExponent));
+}
+
+inline float ToneCurveReinhard(float x)
+{
+    // The tone-mapped rectangle never holds negative values; a direct call
+    // with one gets 0 instead of the logarithm of a negative ratio.
+    if (x <= 0)
+        return 0;
+    const float q = x / (tonemap_detail::ReinhardKey + x);
+    return float(std::exp(double(tonemap_detail::GammaExponent) * std::log(double(q))));
+}
+
+inline float ToneCurveJimAndRichard(float x)
+{
+    if (double(x) <= tonemap_detail::JimBlack)
+        return 0;
+    const double t = tonemap_detail::JimPrescale(x);
+    return tonemap_detail::JimRational(t, t);
+}
+
+// ------------------------------------------------------- curves g(x, m)
+// x is the exposed pixel value, m the exposed local mean.
+
+inline float LocalToneCurveLinear(float x, float)
+{
+    return tonemap_detail::CapAtOne(x);
+}
+
+inline float LocalToneCurveGamma(float x, float m)
+{
+    // m > 0 whenever x > 0 inside the operation; a mean lost to underflow
+    // counts as black rather than dividing by it.
+    if (x <= 0 || m <= 0)
+        return 0;
+    const double lm = std::log(double(m));
+    const float d = float(std::log(double(x)) - lm);
+    return tonemap_detail::CapAtOne(float(std::exp(double(d) + double(tonemap_detail::GammaExponent) * lm)));
+}
+
+inline float LocalToneCurveReinhard(float x, float m)
+{
+    if (x <= 0 || m <= 0)
+        return 0;
+    const float d = float(std::log(double(x)) - std::log(double(m)));
+    const float q = x / (tonemap_detail::ReinhardKey + m);
+    return tonemap_detail::CapAtOne(
+        float(std::exp(double(d) + double(tonemap_detail::GammaExponent) * std::log(double(q)))));
+}
+
+inline float LocalToneCurveJimAndRichard(float x, float m)
+{
+    if (double(x) <= tonemap_detail::JimBlack || double(m) <= tonemap_detail::JimBlack)
+        return 0;
+    const float a = tonemap_detail::JimPrescale(x);
+    const float b = tonemap_detail::JimPrescale(m);
+    return tonemap_detail::CapAtOne(tonemap_detail::JimRational(a, b));
+}
+
+using TToneCurve = float (*)(float x);
+using TLocalToneCurve = float (*)(float x, float m);
+
+TToneCurve ToneCurve(int mode);
+TLocalToneCurve LocalToneCurve(int mode);
+
+// Linear gain of an exposure in half stops: 2^(exposure / 2), as a single.
+float ExposureFactor(int8_t exposure);
+
+// ------------------------------------------------------------ operations
+
+// Global tone mapping: per channel v := f(k * v), or with useLuminosity the
+// mean L = (b + g + r) / 3 is mapped and every channel scaled by f(k L) / L,
+// capped at 1 (black pixels stay black).
+void ToneMapImage(THdrImage &image, int mode, bool useLuminosity, int8_t exposure, const TRect &rect);
+
+// Edge-preserving variant: each value is mapped against a weighted local
+// mean of the similar (within 0.3) neighbours on a horizontal and a vertical
+// line of radius ceil(radius) through it, read from the unprocessed image.
+// Reports one progress step per row. Nothing happens for a radius <= 0, not
+// a number, or beyond MaxLocalToneMapRadius.
+inline constexpr float MaxLocalToneMapRadius = 65535;
+void LocalToneMapImage(THdrImage &image, int mode, bool useLuminosity, float radius, int8_t exposure,
+                       const TRect &rect);
+
+// v := ClampUnit(v + offset); nothing for an offset of exactly 0.
+void OffsetImage(THdrImage &image, float offset, const TRect &rect);
+
+// ------------------------------------------------------------ dialog
+
+// The "Tone mapping" dialog's values; the defaults are its Reset values.
+struct TToneMapParams {
+    int Mode = tmGamma;      // index of the curve list
+    int8_t Exposure = 0;     // -8..8 half stops
+    float Offset = 0;        // -0.5..0.5
+    bool Luminosity = false; // "Luminosity" radio button on, else "RGB"
+    bool AutoWhiteBalance = false;
+    bool Bilateral = false;
+    int Radius = 3; // 1..30
+};
+
+// The dialog's apply step. drawingCurve is set while the dialog evaluates
+// its curve graph on a ramp: the graph shows the global per-channel curve
+// with exposure and offset only.
+void Apply(const TToneMapParams &params, THdrImage &image, const TRect &rect, bool drawingCurve = false);
+inline bool CanApply(const TToneMapParams &)
+{
+    return true;
+}

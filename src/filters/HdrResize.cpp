@@ -1,0 +1,438 @@
+#include "filters/HdrResize.h"
+
+#include "filters/PixelLanes.h"
+#include "image/HdrProgress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The value used for pi by the Lanczos kernel, also as the divisor of its
+// second factor.
+constexpr float LanczosPi = 3.1416f;
+
+float KernelBox(float x)
+{
+    return x > -0.5f && x <= 0.5f ? 1.0f : 0.0f;
+}
+
+float KernelBilinear(float x)
+{
+    x = std::fabs(x);
+    return x < 1 ? 1 - x : 0;
+}
+
+float KernelHermite(float x)
+{
+    x = std::fabs(x);
+    return x < 1 ? (2 * x - 3) * x * x + 1 : 0;
+}
+
+float KernelBell(float x)
+{
+    x = std::fabs(x);
+    if (x < 0.5f)
+        return 0.75f - x * x;
+    if (x < 1.5f) {
+        const float t = x - 1.5f;
+        return 0.5f * t * t;
+    }
+    return 0;
+}
+
+float KernelBicubic(float x)
+{
+    x = std::fabs(x);
+    if (x < 1)
+        return x * x * x - 2 * x * x + 1;
+    if (x < 2)
+        return -(x - 2) * (x - 2) * (x - 1);
+    return 0;
+}
+
+float KernelSpline(float x)
+{
+    x = std::fabs(x);
+    if (x < 1)
+        return x * x * x / 2 - x * x + 2.0f / 3.0f;
+    if (x < 2) {
+        const float t = 2 - x;
+        return t * t * t / 6;
+    }
+    return 0;
+}
+
+float KernelLagrange(float x)
+{
+    x = std::fabs(x);
+    if (x < 1)
+        return (x - 1) * (x + 1) * (x - 2) / 2;
+    if (x < 2)
+        return -(x - 1) * (x - 2) * (x - 3) / 6;
+    return 0;
+}
+
+float KernelMitchell(float x)
+{
+    x = std::fabs(x);
+    if (x < 1)
+        return 7 * x * x * x / 6 - 2 * x * x + 8.0f / 9.0f;
+    if (x < 2)
+        return -7 * x * x * x / 18 + 2 * x * x - 10 * x / 3 + 16.0f / 9.0f;
+    return 0;
+}
+
+float Sinc(float t)
+{
+    const float a = LanczosPi * t;
+    return std::sin(a) / a;
+}
+
+float KernelLanczos(float x)
+{
+    x = std::fabs(x);
+    if (x == 0)
+        return 1;
+    if (x < 3)
+        return Sinc(x) * Sinc(x / LanczosPi);
+    return 0;
+}
+
+struct TFilterInfo {
+    TResizeKernel Kernel;
+    float Support;
+};
+
+constexpr TFilterInfo Filters[ResizeFilterCount] = {
+    {KernelBox, 0.5f},    {KernelBilinear, 1.0f}, {KernelHermite, 1.0f},  {KernelBell, 1.5f},    {KernelBicubic, 2.0f},
+    {KernelSpline, 2.0f}, {KernelLagrange, 2.0f}, {KernelMitchell, 2.0f}, {KernelLanczos, 3.0f},
+};
+
+float EffectiveSupport(TResizeKernel kernel, float support)
+{
+    if (!(support > 0)) {
+        support = 3;
+        for (const TFilterInfo &f : Filters)
+            if (f.Kernel == kernel)
+                support = f.Support;
+    }
+    return std::min(support, MaxResizeSupport);
+}
+
+// Source index j reflected at the borders (-1 reads 1, size reads size - 1);
+// indices that one reflection cannot bring inside (kernels wider than a
+// tiny source) are held at the edge.
+int MirrorIndex(int j, int size)
+{
+    if (j < 0)
+        j = -j;
+    if (j >= size)
+        j = 2 * size - j - 1;
+    return std::clamp(j, 0, size - 1);
+}
+
+class TProgressScope {
+public:
+    explicit TProgressScope(int steps) { BeginProgress(steps); }
+    ~TProgressScope() { EndProgress(); }
+    TProgressScope(const TProgressScope &) = delete;
+    TProgressScope &operator=(const TProgressScope &) = delete;
+};
+
+TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, float support, int *progress)
+{
+    TContributorList list(size_t(std::max(newSize, 0)));
+    if (oldSize <= 0 || !kernel)
+        return list;
+    const float scale = ScaleOf(newSize, oldSize);
+    const bool down = scale < 1;
+    const float width = down ? support / scale : support;
+    for (int i = 0; i < newSize; ++i) {
+        if (progress)
+            StepProgress((*progress)++);
+        TContributorEntry &entry = list[size_t(i)];
+        const float centre = float(i) / scale;
+        const int first = int(std::floor(centre - width));
+        const int last = int(std::ceil(centre + width));
+        entry.Contributors.reserve(size_t(last - first + 1));
+        for (int j = first; j <= last; ++j) {
+            const float k = down ? kernel((centre - float(j)) * scale) * scale : kernel(centre - float(j));
+            const float weight = std::clamp(std::nearbyint(k * 1000.0f), -32768.0f, 32767.0f);
+            if (!(std::fabs(weight) > 0))
+                continue; // zero weights add nothing; a NaN weight is dropped as well
+            entry.Contributors.push_back({int16_t(weight), uint16_t(MirrorIndex(j, oldSize))});
+            entry.WeightSum += int32_t(weight);
+        }
+        entry.Count = int32_t(entry.Contributors.size());
+    }
+    return list;
+}
+
+// Weighted sums over the weight sum, clamped; the raw sums when the weights
+// cancel out.
+inline TPixelLanes Normalise(TPixelLanes acc, int32_t weightSum)
+{
+    if (weightSum == 0)
+        return acc;
+    const float sum = float(weightSum);
+    return ClampUnitLanes(acc / SplatLanes(sum));
+}
+
+void ResampleRow(const TPixelHdr *in, TPixelHdr *out, const TContributorList &columns)
+{
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const TContributorEntry &entry = columns[i];
+        if (entry.Count == 0) {
+            out[i] = BlackPixel;
+            continue;
+        }
+        TPixelLanes acc = SplatLanes(0);
+        for (const TContributor &c : entry.Contributors) {
+            const float w = c.Weight;
+            acc += SplatLanes(w) * LoadLanes(in[c.Pixel]);
+        }
+        StoreLanes(out[i], Normalise(acc, entry.WeightSum));
+    }
+}
+
+// Results of the row pass, kept only for the source rows that the column
+// pass still needs: row p lives in slot p mod Slots, and Slots covers the
+// widest span of rows one output row reads, so the rows of one output row
+// never share a slot. Output rows move down the image, so each source row
+// is computed once; only the mirrored rows at the edges come back.
+class TRowCache {
+public:
+    TRowCache(const THdrImage &source, const TContributorList &columns, const TContributorList &rows)
+        : Source(source), Columns(columns), Width(int(columns.size()))
+    {
+        for (const TContributorEntry &e : rows) {
+            if (e.Count == 0)
+                continue;
+            int lo = e.Contributors[0].Pixel, hi = lo;
+            for (const TContributor &c : e.Contributors) {
+                lo = std::min<int>(lo, c.Pixel);
+                hi = std::max<int>(hi, c.Pixel);
+            }
+            Slots = std::max(Slots, hi - lo + 1);
+        }
+        Lines.resize(size_t(Slots) * size_t(Width));
+        Tags.assign(size_t(Slots), -1);
+    }
+
+    // Makes every row of the entry available.
+    void Fetch(const TContributorEntry &entry)
+    {
+        for (const TContributor &c : entry.Contributors) {
+            const size_t slot = c.Pixel % size_t(Slots);
+            if (Tags[slot] != c.Pixel) {
+                ResampleRow(Source.Row(c.Pixel), Line(c.Pixel), Columns);
+                Tags[slot] = c.Pixel;
+            }
+        }
+    }
+
+    const TPixelHdr *Row(int pixel) const { return Lines.data() + (size_t(pixel) % size_t(Slots)) * size_t(Width); }
+
+private:
+    TPixelHdr *Line(int pixel) { return Lines.data() + (size_t(pixel) % size_t(Slots)) * size_t(Width); }
+
+    const THdrImage &Source;
+    const TContributorList &Columns;
+    int Width;
+    int Slots = 1;
+    std::vector<TPixelHdr> Lines;
+    std::vector<int> Tags;
+};
+
+// One output row of the column pass: the contributing rows are added one
+// after the other across the whole width, which gives every pixel the same
+// sums in the same order as walking each column.
+void ResampleColumns(const TRowCache &cache, const TContributorEntry &entry, TPixelHdr *out, int width)
+{
+    if (entry.Count == 0) {
+        std::fill(out, out + width, BlackPixel);
+        return;
+    }
+    const TContributor *c = entry.Contributors.data();
+    // The first term is added to zero as a running total would be, which
+    // turns a product of -0 into +0.
+    const TPixelLanes zero = SplatLanes(0);
+    for (int k = 0; k < entry.Count; ++k) {
+        const float w = c[k].Weight;
+        const TPixelLanes weight = SplatLanes(w);
+        const TPixelHdr *t = cache.Row(c[k].Pixel);
+        if (k == 0)
+            for (int x = 0; x < width; ++x)
+                StoreLanes(out[x], zero + weight * LoadLanes(t[x]));
+        else
+            for (int x = 0; x < width; ++x)
+                StoreLanes(out[x], LoadLanes(out[x]) + weight * LoadLanes(t[x]));
+    }
+    for (int x = 0; x < width; ++x)
+        StoreLanes(out[x], Normalise(LoadLanes(out[x]), entry.WeightSum));
+}
+
+} // namespace
+
+TResizeKernel ResizeKernel(int filter)
+{
+    return filter >= 0 && filter < ResizeFilterCount ? Filters[filter].Kernel : nullptr;
+}
+
+float ResizeSupport(int filter)
+{
+    return filter >= 0 && filter < ResizeFilterCount ? Filters[filter].Support : 0;
+}
+
+float ScaleOf(int a, int b)
+{
+    if (a == 1 || b == 1)
+        return float(a) / float(b);
+    return float(a - 1) / float(b - 1);
+}
+
+int AutoFilter(int newWidth, int newHeight, int oldWidth, int oldHeight)
+{
+    if (oldWidth <= 0 || oldHeight <= 0)
+        return ResizeLanczos;
+    if (double(newWidth) / oldWidth > 2 || double(newHeight) / oldHeight > 2)
+        return ResizeSpline;
+    return ResizeLanczos;
+}
+
+void FitSize(int &width, int &height, int maxWidth, int maxHeight, bool onlyShrink)
+{
+    if (width <= 0 || height <= 0 || maxWidth <= 0 || maxHeight <= 0)
+        return;
+    const double g = std::max(double(width) / maxWidth, double(height) / maxHeight);
+    if (g <= 1 && onlyShrink)
+        return;
+    width = std::clamp(RoundEven(width / g), 1, maxWidth);
+    height = std::clamp(RoundEven(height / g), 1, maxHeight);
+}
+
+TContributorList BuildContributors(int newSize, int oldSize, TResizeKernel kernel, float support)
+{
+    return ContributorsOf(newSize, oldSize, kernel, EffectiveSupport(kernel, support), nullptr);
+}
+
+bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel kernel, float support)
+{
+    if (source.IsEmpty() || destination.IsEmpty() || !kernel)
+        return true;
+    try {
+        if (&source == &destination) {
+            THdrImage copy;
+            copy.Assign(&source);
+            return Resample(copy, destination, kernel, support);
+        }
+        support = EffectiveSupport(kernel, support);
+        const int w = source.Width(), h = source.Height();
+        const int nw = destination.Width(), nh = destination.Height();
+        TProgressScope progress(nw + 2 * nh);
+        int position = 0;
+        const TContributorList columns = ContributorsOf(nw, w, kernel, support, &position);
+        const TContributorList rows = ContributorsOf(nh, h, kernel, support, &position);
+        TRowCache cache(source, columns, rows);
+        for (int y = 0; y < nh; ++y) {
+            StepProgress(position++);
+            const TContributorEntry &entry = rows[size_t(y)];
+            cache.Fetch(entry);
+            ResampleColumns(cache, entry, destination.Row(y), nw);
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+bool ResizeTo(const THdrImage &source, THdrImage &destination, int width, int height, int filter, float support)
+{
+    if (source.IsEmpty() || width == 0 || height == 0)
+        return true;
+    if (!IsValidImageSize(width, height))
+        return false;
+    if (filter < 0)
+        filter = AutoFilter(width, height, source.Width(), source.Height());
+    if (filter >= ResizeFilterCount)
+        return false;
+    if (&source == &destination)
+        return ResizeInPlace(destination, width, height, filter, support);
+    try {
+        if (width == source.Width() && height == source.Height()) {
+            destination.Assign(&source);
+            return true;
+        }
+        destination.SetSize(width, height);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return Resample(source, destination, ResizeKernel(filter), support);
+}
+
+bool ResizeInPlace(THdrImage &image, int width, int height, int filter, float support)
+{
+    if (image.IsEmpty() || width == 0 || height == 0 || (width == image.Width() && height == image.Height()))
+        return true;
+    THdrImage temp;
+    if (!ResizeTo(image, temp, width, height, filter, support))
+        return false;
+    image.Exchange(&temp);
+    return true;
+}
+
+bool StretchTo(const THdrImage &source, THdrImage &destination, int width, int height, int mode)
+{
+    if (source.IsEmpty() || width == 0 || height == 0)
+        return true;
+    if (!IsValidImageSize(width, height))
+        return false;
+    if (&source == &destination) {
+        THdrImage temp;
+        if (!StretchTo(source, temp, width, height, mode))
+            return false;
+        destination.Exchange(&temp);
+        return true;
+    }
+    const int w = source.Width(), h = source.Height();
+    try {
+        destination.SetSize(width, height);
+        if (width == w && height == h) {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(destination.Row(y), source.Row(y), size_t(w) * sizeof(TPixelHdr));
+        } else if (mode == 0) {
+            const auto nearest = [](int n, int oldSize, int newSize) {
+                if (n == newSize - 1)
+                    return oldSize - 1;
+                const float ratio = float(oldSize) / float(newSize);
+                return std::min(int(float(n) * ratio), oldSize - 1);
+            };
+            std::vector<int> columns(static_cast<size_t>(width));
+            for (int x = 0; x < width; ++x)
+                columns[size_t(x)] = nearest(x, w, width);
+            for (int y = 0; y < height; ++y) {
+                const TPixelHdr *in = source.Row(nearest(y, h, height));
+                TPixelHdr *out = destination.Row(y);
+                for (int x = 0; x < width; ++x)
+                    out[x] = in[columns[size_t(x)]];
+            }
+        } else {
+            THdrManager sampler(source, source.BoundsRect());
+            sampler.ClampToEdge = true;
+            sampler.SetFilter(mode);
+            const float xs = ScaleOf(width, w), ys = ScaleOf(height, h);
+            for (int y = 0; y < height; ++y) {
+                TPixelHdr *out = destination.Row(y);
+                const float sy = float(y) / ys;
+                for (int x = 0; x < width; ++x)
+                    out[x] = sampler.Sample(float(x) / xs, sy);
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,168 @@
+#include "filters/HdrRotate.h"
+
+#include "filters/PixelLanes.h"
+#include "image/HdrProgress.h"
+
+#include <cmath>
+#include <new>
+#include <numbers>
+
+namespace {
+
+struct TTurn {
+    float Cos, Sin;
+};
+
+// Cosine and sine of the negated angle, computed in double precision.
+TTurn TurnOf(float angle)
+{
+    const double a = -double(angle) * std::numbers::pi / 180.0;
+    return {float(std::cos(a)), float(std::sin(a))};
+}
+
+// Positions this far out are outside any image; below it, adding 1.5 x 2^23
+// rounds to the nearest integer, ties to even, like nearbyint.
+constexpr float FarOutside = 4194304.0f;
+
+inline int RoundPosition(float v)
+{
+    const float magic = 12582912.0f;
+    return int((v + magic) - magic);
+}
+
+// THdrManager::Sample with a kernel filter, for a position whose taps all
+// lie on the image: the same products, added in the same order, with the
+// column weights computed once instead of once for every tap row.
+constexpr int MaxTapRadius = 3;
+
+TPixelHdr SampleInside(const THdrImage &source, const THdrManager &sampler, int c, int d, float x, float y)
+{
+    const int r = sampler.Radius();
+    float kx[2 * MaxTapRadius];
+    for (int k = 0; k < 2 * r; ++k)
+        kx[k] = sampler.Kernel(x - float(c - r + 1 + k));
+    TPixelLanes acc = SplatLanes(0);
+    for (int i = d - r + 1; i <= d + r; ++i) {
+        const float wy = sampler.Kernel(y - float(i));
+        const TPixelHdr *row = source.Row(i) + (c - r + 1);
+        for (int k = 0; k < 2 * r; ++k)
+            acc += SplatLanes(kx[k] * wy) * LoadLanes(row[k]);
+    }
+    TPixelHdr p;
+    StoreLanes(p, ClampUnitLanes(acc));
+    return p;
+}
+
+class TProgressScope {
+public:
+    explicit TProgressScope(int steps) { BeginProgress(steps); }
+    ~TProgressScope() { EndProgress(); }
+    TProgressScope(const TProgressScope &) = delete;
+    TProgressScope &operator=(const TProgressScope &) = delete;
+};
+
+} // namespace
+
+bool RotatedSize(int width, int height, float angle, bool adjustSize, const TPixelHdr &background, int &newWidth,
+                 int &newHeight)
+{
+    if (!std::isfinite(angle))
+        return false;
+    newWidth = width;
+    newHeight = height;
+    if (adjustSize && !SamePixel(background, NoColor) && angle != 0) {
+        const TTurn t = TurnOf(angle);
+        const float w = float(width), h = float(height);
+        newWidth = int(std::ceil(std::fabs(h * t.Sin) + std::fabs(w * t.Cos)));
+        newHeight = int(std::ceil(std::fabs(w * t.Sin) + std::fabs(h * t.Cos)));
+    }
+    return true;
+}
+
+bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool adjustSize,
+              const TPixelHdr &background, int mode)
+{
+    if (source.IsEmpty())
+        return true;
+    if (!std::isfinite(angle))
+        return false;
+    if (&source == &destination)
+        return RotateInPlace(destination, angle, adjustSize, background, mode);
+    try {
+        if (angle == 0) {
+            destination.Assign(&source);
+            return true;
+        }
+        const int w = source.Width(), h = source.Height();
+        int nw = 0, nh = 0;
+        RotatedSize(w, h, angle, adjustSize, background, nw, nh);
+        if (!IsValidImageSize(nw, nh))
+            return false;
+        const TTurn t = TurnOf(angle);
+        const bool keepSource = SamePixel(background, NoColor);
+
+        TProgressScope progress(nh);
+        // Every pixel is written below, so the new rows need no fill.
+        destination.SetSize(nw, nh);
+        const float cx = float(w - 1) * 0.5f, cy = float(h - 1) * 0.5f;
+        const float ncx = float(nw - 1) * 0.5f, ncy = float(nh - 1) * 0.5f;
+        THdrManager sampler(source, source.BoundsRect());
+        if (!keepSource)
+            sampler.Background = background;
+        sampler.SetFilter(mode);
+        // Filters 2..9 are kernels; the sampler reads every other number as
+        // the nearest pixel.
+        const bool kernel = mode >= 2 && mode <= 9;
+        const int r = kernel ? sampler.Radius() : 0;
+        const bool direct = r <= MaxTapRadius;
+        // A position whose taps all miss the source takes the background
+        // itself rather than the background times the kernel's weight sum,
+        // which is 1 only within rounding (Lanczos: within 1e-3); kernels
+        // still clamp it.
+        const auto uncovered = [&](int i, int j) {
+            const TPixelHdr b = keepSource ? source.Pixel(i, j) : background;
+            return kernel ? TPixelHdr{ClampUnit(b.Blue), ClampUnit(b.Green), ClampUnit(b.Red), ClampUnit(b.Alpha)} : b;
+        };
+        for (int j = 0; j < nh; ++j) {
+            StepProgress(j);
+            TPixelHdr *out = destination.Row(j);
+            const float dy = float(j) - ncy;
+            for (int i = 0; i < nw; ++i) {
+                const float dx = float(i) - ncx;
+                const float x = dx * t.Cos - dy * t.Sin + cx;
+                const float y = dy * t.Cos + dx * t.Sin + cy;
+                if (!(std::fabs(x) < FarOutside && std::fabs(y) < FarOutside)) {
+                    out[i] = uncovered(i, j);
+                } else if (!kernel) {
+                    const int px = RoundPosition(x), py = RoundPosition(y);
+                    out[i] = px >= 0 && px < w && py >= 0 && py < h ? source.Pixel(px, py) : uncovered(i, j);
+                } else {
+                    const int c = int(std::floor(x)), d = int(std::floor(y));
+                    if (direct && c - r + 1 >= 0 && c + r < w && d - r + 1 >= 0 && d + r < h) {
+                        out[i] = SampleInside(source, sampler, c, d, x, y);
+                    } else if (c + r < 0 || c - r + 1 >= w || d + r < 0 || d - r + 1 >= h) {
+                        out[i] = uncovered(i, j);
+                    } else {
+                        if (keepSource)
+                            sampler.Background = source.Pixel(i, j);
+                        out[i] = sampler.Sample(x, y);
+                    }
+                }
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+bool RotateInPlace(THdrImage &image, float angle, bool adjustSize, const TPixelHdr &background, int mode)
+{
+    if (angle == 0 || image.IsEmpty())
+        return true;
+    THdrImage temp;
+    if (!RotateTo(image, temp, angle, adjustSize, background, mode))
+        return false;
+    image.Exchange(&temp);
+    return true;
+}
