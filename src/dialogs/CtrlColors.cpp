@@ -1,5 +1,7 @@
 #include "dialogs/CtrlColors.h"
 
+#include "adjust/ColorAdjust.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
@@ -75,19 +77,9 @@ void Draw3DFrame(QPainter &p, const QRect &r, TColor base, TFrameKind kind)
 
 TColor HueColor(double hue)
 {
-    // HSL to RGB with saturation 1 and lightness 0.5: m1 = 0 and m2 = 1.
-    auto part = [](double x) {
-        x -= std::floor(x);
-        if (6 * x < 1)
-            return 6 * x;
-        if (2 * x < 1)
-            return 1.0;
-        if (3 * x < 2)
-            return (2.0 / 3.0 - x) * 6;
-        return 0.0;
-    };
-    auto byte = [](double v) { return std::clamp(int(std::nearbyint(v * 255)), 0, 255); };
-    return RGBColor(byte(part(hue + 1.0 / 3.0)), byte(part(hue)), byte(part(hue - 1.0 / 3.0)));
+    float r, g, b;
+    HSLToRGB(THsl{float(hue), 1.0f, 0.5f}, r, g, b);
+    return RGBColor(FloatToByte(r), FloatToByte(g), FloatToByte(b));
 }
 
 TColor SysColor(QPalette::ColorRole role, const QWidget *widget, QPalette::ColorGroup group)

@@ -1,5 +1,7 @@
 #include "dialogs/DlgCtrls.h"
 
+#include "adjust/HdrLayers.h"
+
 #include <QPainter>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
@@ -64,10 +66,10 @@ void TDlgComboBox::SetItems(const QStringList &items, int selected)
 
 QStringList TCBBlendMode::BlendModeNames()
 {
-    return {"Normal",        "Diffuse",     "Multiply",    "Darken",     "Minimum",    "Gamma -",
-            "Screen",        "Lighten",     "Addition",    "Maximum",    "Gamma +",    "Overlay",
-            "Soft light",    "Hard light",  "Gamma light", "Divide",     "Substract",  "Difference",
-            "Grain extract", "Grain merge", "Hue",         "Saturation", "Luminosity", "Color"};
+    QStringList names;
+    for (const char *name : ::BlendModeNames)
+        names << QString::fromLatin1(name);
+    return names;
 }
 
 TCBBlendMode::TCBBlendMode(QWidget *parent) : TDlgComboBox(parent)

@@ -280,9 +280,10 @@ void TFrmCustomFilter::Repeat()
     TDialogDocument *doc = shell ? shell->ActiveDocument() : nullptr;
     if (!doc || FPreviewing || isVisible())
         return;
+    if (!doc->SaveUndo(FRepeatUndoKind, windowTitle()))
+        return;
     FDocument = doc;
     FPreviewShown = false;
-    doc->SaveUndo(FRepeatUndoKind, windowTitle());
     FDirty = true;
     Preview();
     RefreshMain();

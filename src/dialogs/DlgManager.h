@@ -30,8 +30,9 @@ public:
     virtual TRect WorkRect() = 0;
     // Caption of the current (newest) undo record.
     virtual QString UndoCaption() = 0;
-    // Records a new undo step of a kind before an operation.
-    virtual void SaveUndo(int kind, const QString &caption) = 0;
+    // Records a new undo step of a kind before an operation; false when it
+    // could not be made (the operation must not run then).
+    virtual bool SaveUndo(int kind, const QString &caption) = 0;
     // Puts the pixels saved by the current undo record back into the image.
     virtual void RestoreUndo() = 0;
     // Drops the current undo record (an operation that leaves no trace).

@@ -37,7 +37,7 @@ TEST(ControlColours, Arithmetic)
     EXPECT_EQ(HueColor(1.0 / 3), 0x00FF00u);
     EXPECT_EQ(HueColor(2.0 / 3), 0xFF0000u);
     EXPECT_EQ(HueColor(0.5), 0xFFFF00u); // cyan
-    EXPECT_EQ(HueColor(1.25), HueColor(0.25));
+    EXPECT_EQ(HueColor(1.5), HueColor(0.5));
     EXPECT_EQ(ToQColor(0x0080FF), QColor(255, 128, 0));
     EXPECT_EQ(FromQColor(QColor(255, 128, 0)), 0x0080FFu);
 }

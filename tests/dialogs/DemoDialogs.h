@@ -29,11 +29,14 @@ public:
     THdrImage *Image() override { return &FImage; }
     TRect WorkRect() override { return Selection; }
     QString UndoCaption() override { return Undo.empty() ? QString() : Undo.back().Caption; }
-    void SaveUndo(int kind, const QString &caption) override
+    bool SaveUndo(int kind, const QString &caption) override
     {
+        if (FailSave)
+            return false;
         auto copy = std::make_unique<THdrImage>(FImage.Width(), FImage.Height());
         copy->Assign(&FImage);
         Undo.push_back({kind, caption, std::move(copy)});
+        return true;
     }
     void RestoreUndo() override
     {
@@ -63,6 +66,7 @@ public:
     THdrImage FImage;
     std::vector<TRecord> Undo;
     TRect Selection = WholeRect;
+    bool FailSave = false;
     int Restores = 0, Deletes = 0, SelectionApplied = 0, Repaints = 0;
 };
 
