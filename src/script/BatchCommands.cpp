@@ -2,6 +2,8 @@
 
 #include "adjust/ColorAdjust.h"
 #include "adjust/ToneCurves.h"
+#include "filters/BlurFilters.h"
+#include "filters/DetailFilters.h"
 #include "filters/HdrGeometry.h"
 #include "filters/HdrResize.h"
 #include "filters/HdrRotate.h"
@@ -240,6 +242,46 @@ TOptionalOp OneOrThreeFloats(const std::string &line, void (*one)(THdrImage &, f
     return AreaOp([=](THdrImage &img, const TRect &area) { one(img, v[0], area); });
 }
 
+// radius [amount] ["full"] of soften, gaussianblur and unsharpmask; "full"
+// follows the last value read.
+TOptionalOp SoftenFamilyOp(const std::string &line, bool (*fast)(THdrImage &, float, float, const TRect &),
+                           bool (*full)(THdrImage &, float, float, float, const TRect &))
+{
+    float radius = 0;
+    if (!ParseFloat(radius, 1, line, ' '))
+        return std::nullopt;
+    radius = std::clamp(radius, 0.1f, 50.0f);
+    int32_t amount = 5;
+    const bool amountRead = ParseInt(amount, 2, line, ' ');
+    const float s = float(std::clamp(amount, 0, 10) / 10.0);
+    if (Token(amountRead ? 3 : 2, line) == "full")
+        return AreaOp([=](THdrImage &img, const TRect &area) { full(img, radius, radius, s, area); });
+    return AreaOp([=](THdrImage &img, const TRect &area) { fast(img, radius, s, area); });
+}
+
+TOptionalOp BlurOp(const std::string &line)
+{
+    float radius = 0;
+    if (!ParseFloat(radius, 1, line, ' '))
+        return std::nullopt;
+    radius = std::clamp(radius, 0.1f, 50.0f);
+    if (Token(2, line) == "full")
+        return AreaOp([=](THdrImage &img, const TRect &area) { BlurFull(img, radius, radius, area); });
+    return AreaOp([=](THdrImage &img, const TRect &area) { Blur(img, radius, area); });
+}
+
+TOptionalOp MicroDetailsOp(const std::string &line)
+{
+    float radius = 0;
+    int32_t amount = 0;
+    if (!ParseFloat(radius, 1, line, ' ') || !ParseInt(amount, 2, line, ' '))
+        return std::nullopt;
+    radius = std::clamp(radius, 0.1f, 50.0f);
+    const float a = Percent(std::clamp(amount, 0, 100));
+    const bool logarithmic = Token(3, line) == "log";
+    return AreaOp([=](THdrImage &img, const TRect &area) { MicroDetails(img, logarithmic, radius, a, area); });
+}
+
 TOptionalOp ParseImageCommand(const std::string &word, const std::string &line, const TImageDocument &doc)
 {
     if (word == "disablealpha")
@@ -305,6 +347,16 @@ TOptionalOp ParseImageCommand(const std::string &word, const std::string &line, 
         return OneOrThreeFloats(line, Gamma, GammaRGB);
     if (word == "scurve")
         return OneOrThreeFloats(line, SCurve, SCurveRGB);
+    if (word == "blur")
+        return BlurOp(line);
+    if (word == "soften")
+        return SoftenFamilyOp(line, Soften, SoftenFull);
+    if (word == "gaussianblur")
+        return SoftenFamilyOp(line, GaussianBlur, GaussianBlurFull);
+    if (word == "unsharpmask")
+        return SoftenFamilyOp(line, UnsharpMask, UnsharpMaskFull);
+    if (word == "microdetails")
+        return MicroDetailsOp(line);
     return std::nullopt;
 }
 

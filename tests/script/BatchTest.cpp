@@ -4,6 +4,8 @@
 
 #include "adjust/ColorAdjust.h"
 #include "adjust/ToneCurves.h"
+#include "filters/BlurFilters.h"
+#include "filters/DetailFilters.h"
 #include "filters/HdrResize.h"
 #include "filters/HdrRotate.h"
 #include "io/FileFormats.h"
@@ -131,7 +133,8 @@ TEST_F(BatchTest, CommandsAreCaseInsensitiveAndShareOneUndoStep)
 TEST_F(BatchTest, UnrecognisedOrIncompleteLinesDoNothing)
 {
     EXPECT_TRUE(SameImage(After({"blurr 3", "balance 10,0", "resize 0 600", "luminosity", "hue x", "rotate", "gamma",
-                                 "contrast a,b,c", "define nothing", "canvassize 10", "fit 10 -5", "resize 20000 10"}),
+                                 "contrast a,b,c", "define nothing", "canvassize 10", "fit 10 -5", "resize 20000 10",
+                                 "microdetails 2", "blur", "soften full"}),
                           Gradient(8, 6)));
     EXPECT_EQ(Host.Doc->UndoList.Count(), 0);
     EXPECT_TRUE(Host.Failures.empty());
@@ -143,7 +146,7 @@ TEST_F(BatchTest, UnrecognisedOrIncompleteLinesDoNothing)
     EXPECT_FALSE(empty.Doc);
 }
 
-TEST_F(BatchTest, ColourCommandsTakeRedGreenBlueInThatOrder)
+TEST_F(BatchTest, CommandsRunTheirOperationsWithClampedValues)
 {
     const struct {
         const char *Line;
@@ -160,6 +163,16 @@ TEST_F(BatchTest, ColourCommandsTakeRedGreenBlueInThatOrder)
         {"gamma 9,1,0.1", [](THdrImage &i) { GammaRGB(i, 0.2f, 1, 5, WholeRect); }},
         {"scurve 1.5,1,1", [](THdrImage &i) { SCurveRGB(i, 1, 1, 1.5f, WholeRect); }},
         {"whitebalance", [](THdrImage &i) { AutoWhiteBalance(i, WholeRect, 0.2f); }},
+        {"blur 2", [](THdrImage &i) { Blur(i, 2, WholeRect); }},
+        {"blur 100 full", [](THdrImage &i) { BlurFull(i, 50, 50, WholeRect); }},
+        {"soften 1.5", [](THdrImage &i) { Soften(i, 1.5f, 0.5f, WholeRect); }},
+        {"soften 1.5 full", [](THdrImage &i) { SoftenFull(i, 1.5f, 1.5f, 0.5f, WholeRect); }},
+        {"gaussianblur 3 2", [](THdrImage &i) { GaussianBlur(i, 3, 0.2f, WholeRect); }},
+        {"gaussianblur 3 20 full", [](THdrImage &i) { GaussianBlurFull(i, 3, 3, 1, WholeRect); }},
+        {"unsharpmask 0.01 x full", [](THdrImage &i) { UnsharpMask(i, 0.1f, 0.5f, WholeRect); }},
+        {"unsharpmask 2 full", [](THdrImage &i) { UnsharpMaskFull(i, 2, 2, 0.5f, WholeRect); }},
+        {"microdetails 2 150 log", [](THdrImage &i) { MicroDetails(i, true, 2, 1, WholeRect); }},
+        {"microdetails 2 40", [](THdrImage &i) { MicroDetails(i, false, 2, 0.4f, WholeRect); }},
     };
     for (const auto &c : cases) {
         THdrImage expected = Gradient(8, 6);
