@@ -1,5 +1,7 @@
 #include "script/ScriptParse.h"
 
+#include "io/AtomicFile.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -267,4 +269,15 @@ bool ReadScriptFile(const std::string &name, std::vector<std::string> &lines)
         return false;
     lines = std::move(read);
     return true;
+}
+
+bool WriteScriptFile(const std::string &name, const std::vector<std::string> &lines, std::string &error)
+{
+    return WriteFileAtomically(name, error, [&lines](const std::string &temporary) {
+        std::ofstream file(temporary, std::ios::binary);
+        for (const std::string &line : lines)
+            file << line << '\n';
+        file.flush();
+        return bool(file);
+    });
 }

@@ -49,5 +49,9 @@ bool ParseColor(TColor32 &colour, const std::string &text);
 // "1" or "true".
 bool IsTrueWord(const std::string &text);
 
-// The text lines of a script file; false when the file cannot be read.
+// The text lines of a script file (the script dialogs' Open, the command
+// line); false when the file cannot be read.
 bool ReadScriptFile(const std::string &name, std::vector<std::string> &lines);
+// The script dialogs' Save: one line each, replacing the file only once it
+// is wholly written. False with `error` saying why.
+bool WriteScriptFile(const std::string &name, const std::vector<std::string> &lines, std::string &error);

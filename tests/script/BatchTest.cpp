@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -512,4 +513,85 @@ TEST_F(BatchFileTest, OpenAndSaveCommandsOutsideFileMode)
               TBatchResult::Completed);
     EXPECT_TRUE(Host.Opened.empty());
     EXPECT_FALSE(std::filesystem::exists("y.png"));
+}
+
+TEST_F(BatchTest, RandomLinesAreHandledWithoutHarm)
+{
+    // Words and fragments of the language, shuffled into nonsense; sizes
+    // stay small so that every accepted command is cheap.
+    const char *pieces[] = {"resize",
+                            "fit",
+                            "rotate",
+                            "canvassize",
+                            "flip",
+                            "grey",
+                            "negative",
+                            "balance",
+                            "hue",
+                            "gamma",
+                            "scurve",
+                            "contrast",
+                            "saturate",
+                            "luminosity",
+                            "blur",
+                            "soften",
+                            "gaussianblur",
+                            "unsharpmask",
+                            "microdetails",
+                            "setresolution",
+                            "disablealpha",
+                            "whitebalance",
+                            "message",
+                            "percent",
+                            "cm",
+                            "inches",
+                            "full",
+                            "log",
+                            "noresize",
+                            "lanczos",
+                            "center",
+                            "x",
+                            ",",
+                            ".",
+                            "-",
+                            "+",
+                            "\"",
+                            "#",
+                            "=",
+                            " ",
+                            "  ",
+                            "ffffff",
+                            "80ff0000",
+                            "0",
+                            "none",
+                            "ppcm",
+                            "horizontal",
+                            "\t",
+                            "\xff"};
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line;
+        for (uint32_t k = 0, n = 1 + next(6); k < n; ++k)
+            line += next(3) == 0 ? std::to_string(int(next(31)) - 5) : pieces[next(std::size(pieces))];
+        lines.push_back(line);
+    }
+    TImageDocument &doc = Open(6, 4);
+    int changed = 0;
+    for (size_t i = 0; i < lines.size(); i += 50) {
+        doc.Image = Gradient(6, 4);
+        const std::vector<std::string> chunk(lines.begin() + long(i), lines.begin() + long(i + 50));
+        EXPECT_EQ(Run(chunk), TBatchResult::Completed);
+        EXPECT_LE(doc.Image.Width(), 19999);
+        for (int y = 0; y < doc.Image.Height(); ++y)
+            for (int x = 0; x < doc.Image.Width(); ++x)
+                ASSERT_TRUE(std::isfinite(doc.Image.Pixel(x, y).Red)) << chunk[0];
+        changed += !SameImage(doc.Image, Gradient(6, 4));
+    }
+    EXPECT_GT(changed, 20); // the nonsense still runs commands
+    EXPECT_TRUE(Host.Failures.empty());
 }

@@ -1,6 +1,8 @@
 // The tokenizer and the number and colour parsers shared by both scripts.
 #include "script/ScriptParse.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 TEST(NormalizeLine, ReducesALineToItsWords)
@@ -155,4 +157,24 @@ TEST(IsTrueWord, OnlyOneAndTrue)
     EXPECT_FALSE(IsTrueWord("yes"));
     EXPECT_FALSE(IsTrueWord("TRUE"));
     EXPECT_FALSE(IsTrueWord(""));
+}
+
+TEST(ScriptFile, LinesSurviveASaveAndALoad)
+{
+    TTempDir dir;
+    const std::vector<std::string> lines{"define source \"a b\"", "", "grey # x", "message \"\xc3\xa9\""};
+    std::string error;
+    ASSERT_TRUE(WriteScriptFile(dir.File("Text.txt"), lines, error)) << error;
+    std::vector<std::string> read;
+    ASSERT_TRUE(ReadScriptFile(dir.File("Text.txt"), read));
+    EXPECT_EQ(read, lines);
+    // Windows line ends leave a carriage return that normalising drops.
+    WriteBytes(dir.File("crlf.txt"), "grey\r\nnegative\r\n");
+    ASSERT_TRUE(ReadScriptFile(dir.File("crlf.txt"), read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(NormalizeLine(read[0], true), "grey");
+    EXPECT_FALSE(ReadScriptFile(dir.File("none.txt"), read));
+    EXPECT_FALSE(ReadScriptFile(dir.Path(), read));
+    EXPECT_FALSE(WriteScriptFile(dir.File("no/such/folder.txt"), lines, error));
+    EXPECT_FALSE(error.empty());
 }

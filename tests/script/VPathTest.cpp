@@ -471,3 +471,38 @@ TEST_F(PathFileTest, ALoadedPathIsDrawnWithTheCurrentSettings)
     EXPECT_TRUE(IsRed(60, 60));
     EXPECT_EQ(Changed(Image).Box, (TRect{20, 20, 101, 101}));
 }
+
+TEST_F(VPathTest, RandomStatementsAreHandledWithoutHarm)
+{
+    const char *keys[] = {"draw.scale",  "draw.rotate", "draw.offset", "clear",     "pen.width", "pen.color",
+                          "pen.rounded", "pen.style",   "fill.color",  "point",     "line",      "rectangle",
+                          "square",      "ellipse",     "circle",      "roundrect", "losange",   "triangle",
+                          "polygon",     "bezier",      "dash",        "none",      "\"",        ""};
+    uint32_t seed = 777;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line = keys[next(std::size(keys))];
+        line += next(8) ? "=" : " ";
+        for (uint32_t k = 0, n = next(12); k < n; ++k) {
+            line += std::to_string(int(next(400)) - 100);
+            line += next(10) ? "," : (next(2) ? "," : " #");
+        }
+        lines.push_back(line);
+    }
+    Path.TargetHasAlpha = true;
+    Run(lines);
+    // Colours within 0..1 drawn over white keep every value within 0..1.
+    int changed = 0;
+    for (int y = 0; y < Image.Height(); ++y)
+        for (int x = 0; x < Image.Width(); ++x) {
+            const TPixelHdr &p = Image.Pixel(x, y);
+            for (float v : {p.Blue, p.Green, p.Red, p.Alpha})
+                ASSERT_TRUE(v >= 0 && v <= 1) << x << "," << y;
+            changed += !IsWhite(p);
+        }
+    EXPECT_GT(changed, 0);
+}
