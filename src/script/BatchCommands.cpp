@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <new>
 #include <optional>
 
@@ -32,7 +31,8 @@ enum TOpFlags : int {
 };
 
 // A parsed command, ready to run on the document's processing rectangle.
-// False from Run: the operation could not be carried out (memory).
+// False from Run: the operation could not be carried out (out of memory,
+// or a rotated image beyond the largest size).
 struct TBatchOp {
     int Flags = 0;
     std::function<bool(TImageDocument &, const TRect &)> Run;
@@ -93,16 +93,6 @@ template <class T, class Parse> bool ReadOneOrThree(const std::string &line, Par
     return three || parse(v[0], 0, t, ',');
 }
 
-bool ParseIntField(int32_t &v, int n, const std::string &t, char sep)
-{
-    return ParseInt(v, n, t, sep);
-}
-
-bool ParseFloatField(float &v, int n, const std::string &t, char sep)
-{
-    return ParseFloat(v, n, t, sep);
-}
-
 // The first "x", with a space directly before and after it, becomes one
 // space: 800x600, 800 x 600 and 800 600 read alike.
 std::string SplitSizeAtX(const std::string &line)
@@ -118,13 +108,17 @@ std::string SplitSizeAtX(const std::string &line)
     return line.substr(0, begin) + " " + line.substr(end);
 }
 
+// Indices of BatchUnits.
+enum TBatchUnit : int { buPixels = 0, buPercent = 1, buCm = 2, buInches = 3 };
+
+// -1 when out of range.
 int ToPixels(float value, int unit, int current, float resolution)
 {
     double pixels;
     switch (unit) {
-    case 1: pixels = double(value) * current / 100; break;
-    case 2: pixels = double(value) * resolution / 2.54; break;
-    case 3: pixels = double(value) * resolution; break;
+    case buPercent: pixels = double(value) * current / 100; break;
+    case buCm: pixels = double(value) * resolution / 2.54; break;
+    case buInches: pixels = double(value) * resolution; break;
     default: pixels = value; break;
     }
     return pixels >= 0 && pixels <= MaxBatchSize + 1 ? RoundEven(pixels) : -1;
@@ -143,7 +137,7 @@ std::optional<TSizeArgs> ReadSize(const std::string &line, const TImageDocument 
     float w = 0, h = 0;
     if (!ParseFloat(w, 1, args.Rest, ' ') || !ParseFloat(h, 2, args.Rest, ' ') || !(w > 0) || !(h > 0))
         return std::nullopt;
-    const int unit = FirstKeyword(BatchUnits, args.Rest, 3, 0);
+    const int unit = FirstKeyword(BatchUnits, args.Rest, 3, buPixels);
     args.Width = ToPixels(w, unit, doc.Image.Width(), doc.Resolution);
     args.Height = ToPixels(h, unit, doc.Image.Height(), doc.Resolution);
     if (args.Width < 1 || args.Width > MaxBatchSize || args.Height < 1 || args.Height > MaxBatchSize)
@@ -220,7 +214,7 @@ TOptionalOp OneOrThreeInts(const std::string &line, void (*one)(THdrImage &, flo
 {
     int32_t v[3];
     bool rgb;
-    if (!ReadOneOrThree(line, ParseIntField, v, rgb))
+    if (!ReadOneOrThree(line, ParseInt, v, rgb))
         return std::nullopt;
     if (rgb)
         return AreaOp(
@@ -233,7 +227,7 @@ TOptionalOp OneOrThreeFloats(const std::string &line, void (*one)(THdrImage &, f
 {
     float v[3];
     bool rgb;
-    if (!ReadOneOrThree(line, ParseFloatField, v, rgb))
+    if (!ReadOneOrThree(line, ParseFloat, v, rgb))
         return std::nullopt;
     for (float &f : v)
         f = std::clamp(f, 0.2f, 5.0f);
@@ -322,7 +316,7 @@ TOptionalOp ParseImageCommand(const std::string &word, const std::string &line, 
     if (word == "balance") {
         int32_t v[3];
         bool rgb;
-        if (!ReadOneOrThree(line, ParseIntField, v, rgb) || !rgb)
+        if (!ReadOneOrThree(line, ParseInt, v, rgb) || !rgb)
             return std::nullopt;
         return AreaOp([=](THdrImage &img, const TRect &area) {
             ColorBalance(img, Percent(v[2]), Percent(v[1]), Percent(v[0]), area);
@@ -397,7 +391,7 @@ bool RunImageCommand(TScriptHost &host, const std::string &word, const std::stri
     }
     if (done)
         return true;
-    PendingError() = "not enough memory";
+    PendingError() = "not enough memory, or the result would be too large";
     host.ReportFailure("Unable to run \"" + line + "\"");
     return false;
 }
