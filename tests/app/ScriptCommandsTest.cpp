@@ -284,3 +284,42 @@ TEST_F(ScriptCommandsTest, VectorReportsUnreadableSourcesAndUnwritableDestinatio
     EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
     EXPECT_FLOAT_EQ(Load(Dir.File("out/x.hdr")).Pixel(3, 3).Green, 1.0f);
 }
+
+// The image library runs in a worker process: a worker that crashes, hangs
+// or ends early fails that load or save, which stops the run with its
+// message and the reason, and nothing is written.
+TEST_F(ScriptCommandsTest, BatchStopsWhenTheImageLibraryFails)
+{
+    std::filesystem::copy_file(TestData("oiio_composite_a_float32_rgba_datawindow.exr"),
+                               Dir.File("in/a_datawindow.exr"));
+    std::filesystem::copy_file(TestData("pngsuite_basn2c08_rgb8.png"), Dir.File("in/b.png"));
+    const std::string script = Script("define source \"" + Dir.File("in") + "\"\ndefine destination \"" +
+                                      Dir.File("out") + "\" .png\nnegative\n");
+    const TProcessResult crashed = Lumini("-batch", {script});
+    EXPECT_EQ(crashed.Signal, 0);
+    EXPECT_EQ(crashed.ExitCode, 1);
+    EXPECT_NE(crashed.StdErr.find("Unable to load image \"" + Dir.File("in/a_datawindow.exr") + "\""),
+              std::string::npos)
+        << crashed.StdErr;
+    EXPECT_NE(crashed.StdErr.find("the image library crashed"), std::string::npos) << crashed.StdErr;
+    EXPECT_TRUE(Outputs().empty());
+
+    std::filesystem::remove(Dir.File("in/a_datawindow.exr"));
+    struct {
+        const char *Fault, *Message;
+    } cases[] = {{"load:crash", "Unable to load image"},
+                 {"load:hang", "Unable to load image"},
+                 {"save:exit", "Unable to save image"},
+                 {"save:crash", "Unable to save image"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Fault);
+        const TProcessResult r =
+            RunProcess({LUMINI_EXE, "-batch", script},
+                       {"DISPLAY=", "LUMINI_IO_WORKER_FAULT=" + std::string(c.Fault), "LUMINI_IO_WORKER_TIME_LIMIT=1"});
+        EXPECT_EQ(r.Signal, 0);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_NE(r.StdErr.find(c.Message), std::string::npos) << r.StdErr;
+        EXPECT_NE(r.StdErr.find("the image library crashed"), std::string::npos) << r.StdErr;
+        EXPECT_TRUE(Outputs().empty());
+    }
+}

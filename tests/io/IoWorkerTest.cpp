@@ -163,8 +163,8 @@ TEST_F(IoWorkerTest, SavesWriteWhatTheLibraryWritesInProcess)
         const char *Name;
         bool Alpha;
         uint8_t HdrState;
-    } cases[] = {{"a.png", true, 0}, {"a.jpg", false, 0}, {"a.tif", true, 0}, {"a.bmp", false, 0},
-                 {"a.exr", true, 1}, {"b.exr", false, 0}, {"a.hdr", false, 1}};
+    } cases[] = {{"a.png", true, 0}, {"a.jpg", false, 0}, {"a.tif", true, 0},  {"a.bmp", false, 0},
+                 {"a.exr", true, 1}, {"b.exr", false, 0}, {"a.hdr", false, 1}, {"çà-été.png", false, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TFreeExtraData here, there;
