@@ -106,24 +106,42 @@ void Finish(benchmark::State &state, double peakKb, double workerKb, bool worker
     SetIoWorkerProgram({});
 }
 
-// Arguments: 1 OpenEXR / 0 PNG, 1 worker / 0 in process.
+// One load: how far this process's resident memory rose, in KiB.
+double Load(const std::string &name, THdrImage &img, std::string &error)
+{
+    TFreeExtraData extra;
+    ResetPeak();
+    const long before = StatusKb("VmRSS");
+    if (!LoadImageFile(&img, name, extra)) {
+        error = extra.Error;
+        return -1;
+    }
+    return double(StatusKb("VmHWM") - before);
+}
+
+// Arguments: 1 OpenEXR / 0 PNG, 1 worker / 0 in process. The first load of
+// a process finds no raster to reuse and fresh memory is slow to come by
+// (huge pages): it runs untimed and gives the memory figures.
 void BM_LoadFile(benchmark::State &state)
 {
     const bool exr = state.range(0) != 0, worker = state.range(1) != 0;
     if (!Prepare(state, worker))
         return;
     const std::string name = Source(exr);
-    double peakKb = -1, workerKb = 0;
+    std::string error;
+    double peakKb;
+    {
+        THdrImage first;
+        peakKb = Load(name, first, error);
+        if (peakKb < 0)
+            return state.SkipWithError(error.c_str());
+    }
+    double workerKb = 0;
     for (auto _ : state) {
         THdrImage img;
-        TFreeExtraData extra;
-        ResetPeak();
-        const long before = StatusKb("VmRSS");
-        if (!LoadImageFile(&img, name, extra))
-            return state.SkipWithError(extra.Error.c_str());
-        if (peakKb < 0)
-            peakKb = double(StatusKb("VmHWM") - before);
-        else if (workerKb == 0)
+        if (Load(name, img, error) < 0)
+            return state.SkipWithError(error.c_str());
+        if (workerKb == 0)
             workerKb = WorkerPeakKb();
         benchmark::DoNotOptimize(img.Row(H - 1)[W - 1]);
     }
