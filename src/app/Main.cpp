@@ -14,7 +14,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -192,9 +191,15 @@ void TFrmMain::OpenCommand()
     OpenImage(*this, nullptr, {});
 }
 
-void TFrmMain::QueueOpen(const std::string &name)
+void TFrmMain::QueueOpen(const std::vector<std::string> &names)
 {
-    QTimer::singleShot(0, this, [this, name] { OpenImage(*this, nullptr, name); });
+    QMetaObject::invokeMethod(
+        this,
+        [this, names] {
+            for (const std::string &name : names)
+                OpenImage(*this, nullptr, name);
+        },
+        Qt::QueuedConnection);
 }
 
 TImageDocument *TFrmMain::FindDocument(const std::string &fileName)
@@ -289,7 +294,7 @@ void TFrmMain::showEvent(QShowEvent *event)
     statusBar()->showMessage("Ready");
     Refresh();
     if (!FStartFile.empty() && QFileInfo(QString::fromStdString(FStartFile)).isFile())
-        QueueOpen(FStartFile);
+        QueueOpen({FStartFile});
 }
 
 void TFrmMain::closeEvent(QCloseEvent *event)
@@ -329,8 +334,10 @@ void TFrmMain::dropEvent(QDropEvent *event)
 {
     // Opened after the drop has finished, so that no question or message
     // box shows while the source of the drag waits.
+    std::vector<std::string> names;
     for (const QUrl &url : event->mimeData()->urls())
         if (url.isLocalFile())
-            QueueOpen(url.toLocalFile().toStdString());
+            names.push_back(url.toLocalFile().toStdString());
+    QueueOpen(names);
     event->acceptProposedAction();
 }

@@ -9,6 +9,9 @@
 
 #include <QMainWindow>
 
+#include <string>
+#include <vector>
+
 class QLabel;
 class TFrameControl;
 class TFramePageBar;
@@ -72,7 +75,8 @@ private:
     void FrameAdded(TFrameChild *frame);
     void Activated(TFrameChild *frame);
     void Deactivated(TFrameChild *frame);
-    void QueueOpen(const std::string &name);
+    // Opens the files in order once the current event has been handled.
+    void QueueOpen(const std::vector<std::string> &names);
     void ShowMousePosition(TPoint p);
 
     TFrameControl *FFrames = nullptr;
