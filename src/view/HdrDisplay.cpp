@@ -52,16 +52,23 @@ struct TBgra32Codec {
     static constexpr int Bytes = 4;
     bool WithAlpha = false; // ImageToSurface writes alpha; drawing writes 255
 
-    static uint32_t Pack(const TPixelHdr &p)
-    {
 #if defined(__SSE2__)
-        __m128 v = _mm_loadu_ps(&p.Blue);
+    // Clamped to 0..1, times 255, rounded half to even (the default
+    // rounding of the conversion), packed to bytes: FloatToByte per lane.
+    static uint32_t PackLanes(__m128 v)
+    {
         // max returns its second operand for a NaN, so NaN becomes 0.
         v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
         __m128i i = _mm_cvtps_epi32(_mm_mul_ps(v, _mm_set1_ps(255.0f)));
         i = _mm_packs_epi32(i, i);
         i = _mm_packus_epi16(i, i);
         return uint32_t(_mm_cvtsi128_si32(i));
+    }
+#endif
+    static uint32_t Pack(const TPixelHdr &p)
+    {
+#if defined(__SSE2__)
+        return PackLanes(_mm_loadu_ps(&p.Blue));
 #else
         return uint32_t(FloatToByte(p.Blue)) | uint32_t(FloatToByte(p.Green)) << 8 |
                uint32_t(FloatToByte(p.Red)) << 16 | uint32_t(FloatToByte(p.Alpha)) << 24;
@@ -76,10 +83,23 @@ struct TBgra32Codec {
     }
     void Blend(uint8_t *d, const TPixelHdr &p, float w) const
     {
+#if defined(__SSE2__)
+        // Byte / 255 in single precision equals ByteToFloat for every byte,
+        // and each lane gets the operations of Composite in its order.
+        uint32_t old;
+        std::memcpy(&old, d, 4);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i b = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(old)), zero), zero);
+        const __m128 s = _mm_div_ps(_mm_cvtepi32_ps(b), _mm_set1_ps(255.0f));
+        const __m128 v = _mm_add_ps(s, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&p.Blue), s), _mm_set1_ps(w)));
+        const uint32_t result = PackLanes(v) | 0xFF000000u;
+        std::memcpy(d, &result, 4);
+#else
         d[0] = FloatToByte(Composite(ByteToFloat(d[0]), p.Blue, w));
         d[1] = FloatToByte(Composite(ByteToFloat(d[1]), p.Green, w));
         d[2] = FloatToByte(Composite(ByteToFloat(d[2]), p.Red, w));
         d[3] = 255;
+#endif
     }
     TPixelHdr Read(const uint8_t *s) const
     {

@@ -36,7 +36,6 @@ public:
     TRect SelectionBounds = EmptyRect;
     bool SelectionShown() const;
     int DefaultShape = 0;
-    bool UseLassoObject = false;
     bool WheelFocus = true;
     // Frees the selection and the tool object; Tool becomes 0.
     void DropObjects();
@@ -55,7 +54,6 @@ public:
     // cancels the view's own handling.
     std::function<bool(int notches, TPoint p)> OnWheel;
     std::function<void(TPoint imagePos)> OnMousePos;
-    std::function<void(const TRect &rect)> OnSelectionRect;
     std::function<void(TVirtualChild *sender, int code)> OnToolNotify;
 
 protected:

@@ -270,7 +270,6 @@ void THdrScrollBox::SetZoom(float zoom, bool automatic)
     if (zoom == FZoom)
         return;
     FZoom = zoom;
-    FInLayout = false;
     UpdateLayout();
     ZoomChanged();
 }

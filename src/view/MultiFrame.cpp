@@ -276,9 +276,7 @@ void TFrameControl::LayoutChildren()
     int k = 0;
     for (TFrameChild *f : FFrames) {
         const TRect r = IsShown(f) ? CellRect(k++, n) : TRect{0, 0, 10, 10};
-        f->Placing = true;
         f->setGeometry(r.Left, r.Top, r.Width(), r.Height());
-        f->Placing = false;
     }
     setUpdatesEnabled(true);
 }

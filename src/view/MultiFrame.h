@@ -19,6 +19,7 @@ class TFrameControl;
 class TFramePageBar;
 class TPageButtons;
 
+// A frame's bounds are set by its area only.
 class TFrameChild : public QWidget {
     Q_OBJECT
 public:
@@ -30,9 +31,6 @@ public:
     // Shown on the page button and compared by MakeUniqueTitle.
     virtual std::string GetTitle() const { return FTitle; }
     TFrameControl *Area() const;
-
-    // Set while the area moves the frame; no one else sets its bounds.
-    bool Placing = false;
 
 protected:
     friend class TFrameControl;

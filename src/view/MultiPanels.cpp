@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 int ScaleToScreen(int length)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
