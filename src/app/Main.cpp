@@ -274,7 +274,9 @@ void TFrmMain::BusyBegin()
 {
     statusBar()->showMessage("Processing...");
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painted now: running other pending events here could start a second
+    // operation inside this one.
+    statusBar()->repaint();
 }
 
 void TFrmMain::BusyEnd()

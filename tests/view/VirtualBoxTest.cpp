@@ -66,6 +66,8 @@ public:
     bool MouseMove(TShiftState, int, int) override { return Answer("move"); }
     bool MouseUp(TMouseButton, TShiftState, int, int) override { return Answer("up"); }
     bool DblClick() override { return Answer("dblclick"); }
+    bool MouseEnter() override { return Answer("enter"); }
+    bool MouseLeave() override { return Answer("leave"); }
     bool KeyDown(int key, TShiftState) override { return Answer("key " + std::to_string(key)); }
     bool KeyUp(int, TShiftState) override { return Answer("keyup"); }
     bool IsBusy() const override { return Dragging; }
@@ -249,4 +251,25 @@ TEST_F(VirtualBoxTest, SelectionCentreKeepsItsPlaceWhenZooming)
     Box->DestroyChild(Bottom);
     EXPECT_EQ(Box->Selection, nullptr);
     EXPECT_TRUE(RectIsEmpty(Box->SelectionBounds));
+}
+
+TEST_F(VirtualBoxTest, EnterLeaveAndInvalidation)
+{
+    Box->OutsideCursor = Qt::ForbiddenCursor;
+    Box->ImageCursor = Qt::CrossCursor;
+    Top->Handles = true;
+    QEnterEvent enter(QPointF(30, 30), QPointF(30, 30), QPointF(30, 30));
+    QApplication::sendEvent(Box.get(), &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Box.get(), &leave);
+    EXPECT_EQ(Box->cursor().shape(), Qt::ForbiddenCursor);
+    // Each request stops at the object that handled it.
+    EXPECT_EQ(Log, (Lines{"top enter", "top leave"}));
+
+    Box->UpdateBackBuffer();
+    ASSERT_TRUE(RectIsEmpty(Box->DirtyRect()));
+    Top->InvalidateRect({10, 10, 20, 20});
+    EXPECT_EQ(Box->DirtyRect(), (TRect{9, 9, 21, 21}));
+    Top->InvalidateRect({50, 50, 50, 60}); // empty: nothing
+    EXPECT_EQ(Box->DirtyRect(), (TRect{9, 9, 21, 21}));
 }
