@@ -1,6 +1,7 @@
 #include "adjust/ToneMap.h"
 
 #include "adjust/ColorAdjust.h"
+#include "filters/HdrConv.h"
 #include "adjust/CurveMemo.h"
 #include "image/HdrOps.h"
 
@@ -115,16 +116,13 @@ namespace {
 
 constexpr float SimilarityThreshold = 0.3f;
 
-// The one-row smoothing kernel of radius R: w(d) = (R - |d|)^1.69 + 1, so
-// the outermost taps weigh 1 and the centre R^1.69 + 1; its offset is 0, so
-// the means below add nothing to sum / total. This is the Gaussian kernel of
-// the blur filters with a centre factor of 1.
+// The one-row smoothing kernel of radius R: the Gaussian kernel of the blur
+// filters with a centre factor of 1, w(d) = (R - |d|)^1.69 + 1. Its offset
+// is 0, so the means below add nothing to sum / total.
 std::vector<float> LocalKernel(int R)
 {
-    std::vector<float> w(size_t(2 * R + 1));
-    for (int d = -R; d <= R; ++d)
-        w[size_t(d + R)] = float(std::pow(double(R - std::abs(d)), double(1.69f)) + 1.0);
-    return w;
+    const TFilterMatrix k = GaussKernel(float(R), 0, KernelExponent, 1.0f);
+    return std::vector<float>(k.Values.begin(), k.Values.end());
 }
 
 // Unprocessed copies of the rows around the current one, stored as planes

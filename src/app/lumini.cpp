@@ -1,8 +1,10 @@
-// Program entry: command-line conversion without any window, or the editor.
+// Program entry: command-line conversion and script runs without any
+// window, or the editor.
 #include "app/Main.h"
 #include "app/MessageBox.h"
 #include "app/ToolkitCodec.h"
 #include "app/headless/Convert.h"
+#include "app/headless/ScriptCommands.h"
 
 #include <QApplication>
 
@@ -14,6 +16,9 @@ int main(int argc, char **argv)
     const int converted = RunCommandLine(std::vector<std::string>(argv, argv + argc));
     if (converted >= 0)
         return converted;
+    const int scripted = RunScriptCommandLine(std::vector<std::string>(argv, argv + argc));
+    if (scripted >= 0)
+        return scripted;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -276,6 +277,18 @@ TEST_F(FreeHdrTest, FailedSaveLeavesTheOldFileIntact)
         chmod(Dir.Path().c_str(), 0755);
         EXPECT_EQ(ReadBytes(name), "original bytes");
     }
+    // The write succeeds but the rename cannot happen (the target is a
+    // folder): the temporary file goes and the folder stays.
+    const std::string folder = Dir.File("folder.png");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(folder + "/inside.txt", "kept");
+    TFreeExtraData e4;
+    EXPECT_FALSE(SaveImageFile(&img, folder, e4));
+    EXPECT_NE(e4.Error.find("cannot replace"), std::string::npos) << e4.Error;
+    EXPECT_EQ(ReadBytes(folder + "/inside.txt"), "kept");
+    EXPECT_EQ(Dir.Names().size(), 2u);
+    std::filesystem::remove_all(folder);
+
     // A successful save replaces the file and keeps its permissions.
     chmod(name.c_str(), 0640);
     TFreeExtraData e3;

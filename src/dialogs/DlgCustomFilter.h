@@ -1,0 +1,142 @@
+// Dialogs that preview an image operation in place.
+//
+// The command that opens a filter dialog records an undo step first; the
+// dialog then applies its operation to the document's own image. Every
+// preview restores the image from that undo step before applying the
+// current parameters, so the image holds exactly one application. "Direct
+// preview" previews after every finished change; otherwise only "Preview"
+// does. Ok keeps the result (applying once more when parameters changed
+// since the last preview) and registers the dialog for "Repeat"; Cancel, or
+// Ok while CanApply is false, restores the image and deletes the undo
+// step. Previews never overlap: changes and close requests that arrive
+// while one runs (progress reports process pending events) wait for it.
+//
+// TFrmCustomCurves adds a graph of the operation's transfer curves,
+// computed on a one-row grey ramp as wide as the graph.
+#pragma once
+
+#include "dialogs/DlgPicker.h"
+
+#include <array>
+
+class QCheckBox;
+
+class TFrmCustomFilter : public TFrmColorPicker {
+    Q_OBJECT
+public:
+    explicit TFrmCustomFilter(QWidget *parent = nullptr);
+    ~TFrmCustomFilter() override;
+
+    bool CanApply() override { return true; }
+    // Applies the remembered parameters to the active document under a new
+    // undo step named like the dialog; the dialog is not shown.
+    void Repeat();
+    void Preview();
+    virtual void Reset();
+    bool DirectPreview() const;
+    // As a click on the "Direct preview" check box.
+    void SetDirectPreview(bool on);
+    QCheckBox *DirectPreviewBox() const { return FChkRealTime; }
+    QPushButton *PreviewButton() const { return FPreviewButton; }
+    QPushButton *ResetButton() const { return FResetButton; }
+
+    bool PreviewShown() const { return FPreviewShown; }
+    bool Repeatable() const { return FRepeatable; }
+    bool ResetOnShow() const { return FResetOnShow; }
+    TDialogDocument *Document() const { return FDocument; }
+    // A document about to be destroyed: dialogs working on it close
+    // without touching it.
+    static void ForgetDocument(TDialogDocument *document);
+
+protected:
+    virtual void AfterPreview() {}
+    virtual void ResetParams() {}
+    virtual void ApplyToDocument();
+    virtual void ApplyFilter(THdrImage &image, const TRect &rect) { (void)image, (void)rect; }
+    virtual void RefreshMain();
+    // Adds the "Reset" button to the flow.
+    QPushButton *AddResetButton(int gap);
+
+    void InitDialog() override;
+    void DialogShown() override;
+    void CloseDialog() override;
+    void AcceptDialog() override;
+    bool IsRemembered(QObject *control) override;
+    void SetTabOrders(QWidget *first) override;
+    int ControlsLeft() override { return TFrmColorPicker::ControlsLeft(); }
+    int ControlsTop() override { return TFrmColorPicker::ControlsTop(); }
+    void LayoutDialog() override;
+    void ParamChanged(QObject *control) override;
+    bool ReadyToClose(bool ok) override;
+
+    // Removes a shown preview (restores the image from the undo step).
+    void RemovePreview();
+
+    bool FRepeatable = true;
+    bool FResetOnShow = false;
+    bool FNoDirectPreviewAtShow = false;
+    // "Histogram" and "Fade" remember only "Direct preview".
+    bool FRememberOnlyDirectPreview = false;
+    bool FPreviewShown = false;
+    int FRepeatUndoKind = 4;
+    bool FSelectionRestriction = true;
+
+private:
+    void DirectPreviewToggled(bool on);
+    void FinishPendingWork();
+
+    QCheckBox *FChkRealTime;
+    QPushButton *FPreviewButton;
+    QPushButton *FResetButton = nullptr;
+    TDialogDocument *FDocument = nullptr;
+    bool FPreviewing = false;
+    int FPendingClose = 0; // 1 Ok, 2 Cancel
+};
+
+// Shows the transfer curves: values of a ramp row, one curve per channel.
+class TCurveBox : public QWidget {
+    Q_OBJECT
+public:
+    enum TCurve { CurveBlue, CurveGreen, CurveRed, CurveAlpha, CurveLuminosity };
+    explicit TCurveBox(QWidget *parent = nullptr);
+
+    std::array<bool, 5> Shown{true, true, true, false, true};
+    std::array<std::vector<float>, 5> Values;
+    // The curve row of value v in a box of height h.
+    static double RowOf(float v, int h) { return h - 1 - (h - 1) * double(v); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+class TFrmCustomCurves : public TFrmCustomFilter {
+    Q_OBJECT
+public:
+    explicit TFrmCustomCurves(QWidget *parent = nullptr);
+
+    TCurveBox *CurveBox() const { return FCurveBox; }
+    const THdrImage *Ramp() const { return FRamp.get(); }
+    bool DrawingCurve() const { return FDrawingCurve; }
+    // Recomputes and redraws the curves; a forced redraw is skipped while
+    // controls are being set by program.
+    void DrawCurve(bool forced = false);
+    void Reset() override;
+    // Side of the square box: 150 at 96 dots per inch, made odd with an odd
+    // half (the next such value upward).
+    static int BoxSide(int scaled);
+
+protected:
+    void InitDialog() override;
+    void DialogShown() override;
+    void DialogHidden() override;
+    int ControlsLeft() override;
+    int ControlsTop() override;
+    void LayoutDialog() override;
+    bool BoxBeside() const;
+
+    bool FDrawingCurve = false;
+
+private:
+    TCurveBox *FCurveBox;
+    std::unique_ptr<THdrImage> FRamp;
+};

@@ -1,0 +1,151 @@
+#include "filters/BlurFilters.h"
+
+#include "filters/HdrConv.h"
+#include "image/HdrOps.h"
+
+namespace {
+
+using TKernelBuilder = TFilterMatrix (*)(float rx, float ry, float exponent, float centreFactor);
+
+float SoftenFactor(float sensitivity)
+{
+    return 12 * ClampUnit(sensitivity) + 1;
+}
+float SharpenFactor(float sensitivity)
+{
+    return float(double(ClampUnit(sensitivity)) + 1.23);
+}
+
+bool FastRadius(float r)
+{
+    return r > 0 && IsValidKernelRadius(r);
+}
+
+bool FullRadii(float rx, float ry)
+{
+    return rx >= 0 && ry >= 0 && (rx > 0 || ry > 0) && IsValidKernelRadius(rx) && IsValidKernelRadius(ry);
+}
+
+bool RunFast(THdrImage &image, const TRect &rect, const TFilterMatrix &kernel)
+{
+    ConvolveRows(image, kernel, rect);
+    ConvolveColumns(image, kernel, rect);
+    return true;
+}
+
+bool HasPixels(const THdrImage &image, TRect rect)
+{
+    return ClipToImage(rect, image);
+}
+
+bool Fast(THdrImage &image, float r, float factor, const TRect &rect, TKernelBuilder build)
+{
+    if (!FastRadius(r) || !HasPixels(image, rect))
+        return false;
+    return RunFast(image, rect, build(r, 0, KernelExponent, factor));
+}
+
+bool Full(THdrImage &image, float rx, float ry, float factor, const TRect &rect, TKernelBuilder build)
+{
+    if (!FullRadii(rx, ry) || !HasPixels(image, rect))
+        return false;
+    Convolve(image, build(rx, ry, KernelExponent, factor), rect);
+    return true;
+}
+
+} // namespace
+
+bool Soften(THdrImage &image, float radius, float sensitivity, const TRect &rect)
+{
+    return Fast(image, radius, SoftenFactor(sensitivity), rect, SoftenKernel);
+}
+
+bool SoftenFull(THdrImage &image, float rx, float ry, float sensitivity, const TRect &rect)
+{
+    return Full(image, rx, ry, SoftenFactor(sensitivity), rect, SoftenKernel);
+}
+
+bool Blur(THdrImage &image, float radius, const TRect &rect)
+{
+    if (!FastRadius(radius) || !HasPixels(image, rect))
+        return false;
+    return RunFast(image, rect, BoxKernel(radius, 0));
+}
+
+bool BlurFull(THdrImage &image, float rx, float ry, const TRect &rect)
+{
+    if (!FullRadii(rx, ry) || !HasPixels(image, rect))
+        return false;
+    Convolve(image, BoxKernel(rx, ry), rect);
+    return true;
+}
+
+bool GaussianBlur(THdrImage &image, float radius, float sensitivity, const TRect &rect)
+{
+    return Fast(image, radius, SoftenFactor(sensitivity), rect, GaussKernel);
+}
+
+bool GaussianBlurFull(THdrImage &image, float rx, float ry, float sensitivity, const TRect &rect)
+{
+    return Full(image, rx, ry, SoftenFactor(sensitivity), rect, GaussKernel);
+}
+
+bool UnsharpMask(THdrImage &image, float radius, float sensitivity, const TRect &rect)
+{
+    return Fast(image, radius, SharpenFactor(sensitivity), rect, SharpenKernel);
+}
+
+bool UnsharpMaskFull(THdrImage &image, float rx, float ry, float sensitivity, const TRect &rect)
+{
+    return Full(image, rx, ry, SharpenFactor(sensitivity), rect, SharpenKernel);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+bool CanApplySoften(const TSoftenParams &params)
+{
+    return FastRadius(params.Radius);
+}
+
+bool ApplySoften(THdrImage &image, const TRect &rect, const TSoftenParams &params)
+{
+    if (params.Full)
+        return SoftenFull(image, params.Radius, params.Radius, params.Sensitivity, rect);
+    return Soften(image, params.Radius, params.Sensitivity, rect);
+}
+
+bool CanApplyGaussBlur(const TSoftenParams &params)
+{
+    return FastRadius(params.Radius);
+}
+
+bool ApplyGaussBlur(THdrImage &image, const TRect &rect, const TSoftenParams &params)
+{
+    if (params.Full)
+        return GaussianBlurFull(image, params.Radius, params.Radius, params.Sensitivity, rect);
+    return GaussianBlur(image, params.Radius, params.Sensitivity, rect);
+}
+
+bool CanApplyUnsharpMask(const TSoftenParams &params)
+{
+    return FastRadius(params.Radius);
+}
+
+bool ApplyUnsharpMask(THdrImage &image, const TRect &rect, const TSoftenParams &params)
+{
+    if (params.Full)
+        return UnsharpMaskFull(image, params.Radius, params.Radius, params.Sensitivity, rect);
+    return UnsharpMask(image, params.Radius, params.Sensitivity, rect);
+}
+
+bool CanApplyBlur(const TBlurParams &params)
+{
+    return FastRadius(params.Radius);
+}
+
+bool ApplyBlur(THdrImage &image, const TRect &rect, const TBlurParams &params)
+{
+    if (params.Full)
+        return BlurFull(image, params.Radius, params.Radius, rect);
+    return Blur(image, params.Radius, rect);
+}

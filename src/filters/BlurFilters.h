@@ -1,0 +1,56 @@
+// "Soften", "Blur", "Gaussian blur" and "Unsharp mask".
+//
+// Each filter has two variants. The fast one builds a one-row kernel and
+// runs it along the rows and then down the columns, each pass normalising
+// and clamping on its own (square support). The full one builds a
+// two-dimensional kernel with circular support and runs it once. The two
+// do not give the same picture.
+//
+// The radius enters as ceil(r): 0.1 .. 1.0 all give the same three-tap
+// kernel, and so on. The sensitivity s is clamped to 0..1 and sets the
+// centre factor (12 s + 1 for soften and Gaussian blur, s + 1.23 for unsharp
+// mask): a larger s keeps more of the centre pixel and weakens the effect.
+//
+// Shared rules: the rectangle is clipped to the image; a non-positive or
+// NaN radius, a radius beyond MaxKernelRadius or an empty rectangle leaves
+// the image unchanged (the functions then return false). Only blue, green
+// and red change, each clamped to 0..1; alpha is untouched. Everything
+// happens in place with row buffers and progress per line (HdrConv).
+#pragma once
+
+#include "image/HdrImg.h"
+#include "image/Rects.h"
+
+bool Soften(THdrImage &image, float radius, float sensitivity, const TRect &rect);
+bool SoftenFull(THdrImage &image, float rx, float ry, float sensitivity, const TRect &rect);
+bool Blur(THdrImage &image, float radius, const TRect &rect);
+bool BlurFull(THdrImage &image, float rx, float ry, const TRect &rect);
+bool GaussianBlur(THdrImage &image, float radius, float sensitivity, const TRect &rect);
+bool GaussianBlurFull(THdrImage &image, float rx, float ry, float sensitivity, const TRect &rect);
+bool UnsharpMask(THdrImage &image, float radius, float sensitivity, const TRect &rect);
+bool UnsharpMaskFull(THdrImage &image, float rx, float ry, float sensitivity, const TRect &rect);
+
+// Parameters of the "Soften", "Gaussian blur" and "Unsharp mask" dialogs
+// (they share one layout): radius = "Radius" slider / 10, sensitivity =
+// "Sensitivity" slider / 10, Full = "Full (slow)" checked. The full variant
+// runs with rx = ry = Radius.
+struct TSoftenParams {
+    float Radius = 3.0f;
+    float Sensitivity = 0.5f;
+    bool Full = false;
+};
+
+// Parameters of the "Blur" dialog.
+struct TBlurParams {
+    float Radius = 3.0f;
+    bool Full = false;
+};
+
+bool CanApplySoften(const TSoftenParams &params);
+bool ApplySoften(THdrImage &image, const TRect &rect, const TSoftenParams &params);
+bool CanApplyGaussBlur(const TSoftenParams &params);
+bool ApplyGaussBlur(THdrImage &image, const TRect &rect, const TSoftenParams &params);
+bool CanApplyUnsharpMask(const TSoftenParams &params);
+bool ApplyUnsharpMask(THdrImage &image, const TRect &rect, const TSoftenParams &params);
+bool CanApplyBlur(const TBlurParams &params);
+bool ApplyBlur(THdrImage &image, const TRect &rect, const TBlurParams &params);

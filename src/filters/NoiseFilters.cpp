@@ -1,0 +1,325 @@
+#include "filters/NoiseFilters.h"
+
+#include "filters/BlurFilters.h"
+#include "filters/HdrConv.h"
+#include "filters/LumaChroma.h"
+#include "image/HdrOps.h"
+#include "image/HdrProgress.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct TNoiseSettings {
+    float L = 0;
+    float C = 0;
+    int K = 0;
+    int N = 0;
+};
+
+float NonNegative(float v)
+{
+    return v > 0 ? v : 0.0f;
+}
+
+int DetailConstant(int details)
+{
+    const int d = 2 * std::clamp(details, 0, 10) + 5;
+    return d * d;
+}
+
+int MedianHalfWindow(int noiseSize, bool progressive)
+{
+    const int n = 2 * std::clamp(noiseSize, 1, 4) + 1;
+    return progressive ? RoundEven(1.5 * n) : n;
+}
+
+// The unfiltered copy must hold exactly the clipped rectangle.
+bool MatchesRect(const THdrImage &unfiltered, const TRect &rect)
+{
+    return !unfiltered.IsEmpty() && unfiltered.Width() == rect.Width() && unfiltered.Height() == rect.Height();
+}
+
+inline float Towards(float base, float target, float amount)
+{
+    return base + amount * (target - base);
+}
+
+// The three histograms of one median, cleared per pixel.
+struct TMedian3 {
+    TCountData Y, Cb, Cr;
+
+    explicit TMedian3(uint16_t bins)
+    {
+        Y.Setup(bins);
+        Cb.Setup(bins);
+        Cr.Setup(bins);
+    }
+    void Reset()
+    {
+        Y.Reset();
+        Cb.Reset();
+        Cr.Reset();
+    }
+    void Add(const TYcc &v, const TYcc &centre, float distanceWeight, int k)
+    {
+        Y.AddWeight(v.Y, RangeGauss(v.Y - centre.Y, k) * distanceWeight);
+        Cb.AddWeight(v.Cb, Tent2(v.Cb - centre.Cb) * distanceWeight);
+        Cr.AddWeight(v.Cr, Tent2(v.Cr - centre.Cr) * distanceWeight);
+    }
+    // An empty histogram (no sample, or only NaN values) keeps the base.
+    TYcc Result(const TYcc &base, const TNoiseSettings &s) const
+    {
+        TYcc out = base;
+        if (!Y.IsEmpty())
+            out.Y = Towards(base.Y, Y.Median(), s.L);
+        if (!Cb.IsEmpty())
+            out.Cb = Towards(base.Cb, Cb.Median(), s.C);
+        if (!Cr.IsEmpty())
+            out.Cr = Towards(base.Cr, Cr.Median(), s.C);
+        return out;
+    }
+};
+
+// Converted rows of the unfiltered copy for a window of rows moving down:
+// every copy row is converted once, not once per sample. Row y lives in
+// slot y mod count, so rows less than count apart never share a slot.
+class TYccRows {
+public:
+    TYccRows(const THdrImage &source, int count)
+        : FSource(source), FCount(count), FData(size_t(count) * size_t(source.Width())), FRowOf(size_t(count), -1)
+    {
+    }
+    const TYcc *Row(int y)
+    {
+        const size_t slot = size_t(y % FCount);
+        TYcc *row = FData.data() + slot * size_t(FSource.Width());
+        if (FRowOf[slot] != y) {
+            const TPixelHdr *src = FSource.Row(y);
+            for (int x = 0; x < FSource.Width(); ++x)
+                row[x] = PixelToYcc(src[x]);
+            FRowOf[slot] = y;
+        }
+        return row;
+    }
+
+private:
+    const THdrImage &FSource;
+    int FCount;
+    std::vector<TYcc> FData;
+    std::vector<int> FRowOf;
+};
+
+// Weights of the distance fall-off for every offset of a (2 N + 1)^2
+// window: Tent2(hypot(dx, dy) / (1.5 N)), or 1 without it.
+std::vector<float> WindowFalloff(int n, bool progressive)
+{
+    const int side = 2 * n + 1;
+    std::vector<float> t(size_t(side) * size_t(side), 1.0f);
+    if (progressive)
+        for (int dy = -n; dy <= n; ++dy)
+            for (int dx = -n; dx <= n; ++dx)
+                t[size_t((dy + n) * side + dx + n)] = Tent2(float(std::hypot(double(dx), double(dy)) / (1.5 * n)));
+    return t;
+}
+
+// One line of the separable median. padded holds the line's converted
+// values with N replicated entries at each end; falloff[k + N] weighs offset k.
+template <class TStore>
+void MedianLine(const TYcc *padded, int length, const TNoiseSettings &s, const float *falloff, TMedian3 &median,
+                TStore &&store)
+{
+    for (int p = 0; p < length; ++p) {
+        const TYcc *window = padded + p; // window[N] is the centre
+        const TYcc &centre = window[s.N];
+        median.Reset();
+        for (int k = 0; k <= 2 * s.N; ++k)
+            if (k != s.N)
+                median.Add(window[k], centre, falloff[k], s.K);
+        store(p, median.Result(centre, s));
+    }
+}
+
+void PadYcc(std::vector<TYcc> &line, int length, int n)
+{
+    std::fill(line.begin(), line.begin() + n, line[size_t(n)]);
+    std::fill(line.begin() + n + length, line.begin() + 2 * n + length, line[size_t(n + length - 1)]);
+}
+
+} // namespace
+
+bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, float chrominance, bool highDensity,
+             bool progressive, const TRect &rect)
+{
+    TNoiseSettings s{NonNegative(luminance), NonNegative(chrominance), DetailConstant(details),
+                     MedianHalfWindow(noiseSize, progressive)};
+    TRect r = rect;
+    if ((s.L == 0 && s.C == 0) || !ClipToImage(r, image))
+        return false;
+    const int n = r.Width(), m = r.Height();
+    std::vector<float> falloff(size_t(2 * s.N + 1), 1.0f);
+    if (progressive) {
+        const float scale = float(1.2 * s.N);
+        for (int k = -s.N; k <= s.N; ++k)
+            falloff[size_t(k + s.N)] = Tent2(float(k) / scale);
+    }
+    TMedian3 median(highDensity ? 1000 : 255);
+    std::vector<TYcc> line(static_cast<size_t>(std::max(n, m) + 2 * s.N));
+
+    SetProgressPasses(2);
+    BeginProgress(m);
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        StepProgress(y - r.Top);
+        TRawHdr row = image.Row(y) + r.Left;
+        for (int i = 0; i < n; ++i)
+            line[size_t(s.N + i)] = PixelToYcc(row[i]);
+        PadYcc(line, n, s.N);
+        MedianLine(line.data(), n, s, falloff.data(), median, [&](int i, const TYcc &v) { YccToPixel(v, row[i]); });
+    }
+    EndProgress();
+    BeginProgress(n);
+    for (int x = r.Left; x < r.Right; ++x) {
+        StepProgress(x - r.Left);
+        for (int i = 0; i < m; ++i)
+            line[size_t(s.N + i)] = PixelToYcc(image.Pixel(x, r.Top + i));
+        PadYcc(line, m, s.N);
+        MedianLine(line.data(), m, s, falloff.data(), median,
+                   [&](int i, const TYcc &v) { YccToPixel(v, image.Pixel(x, r.Top + i)); });
+    }
+    EndProgress();
+    SetProgressPasses(1);
+    return true;
+}
+
+bool DenoiseFull(const THdrImage &unfiltered, THdrImage &image, int noiseSize, int details, float luminance,
+                 float chrominance, bool highDensity, bool progressive, const TRect &rect)
+{
+    TNoiseSettings s{NonNegative(luminance), NonNegative(chrominance), DetailConstant(details),
+                     MedianHalfWindow(noiseSize, progressive)};
+    TRect r = rect;
+    if ((s.L == 0 && s.C == 0) || !ClipToImage(r, image) || !MatchesRect(unfiltered, r))
+        return false;
+    const int n = r.Width(), m = r.Height(), side = 2 * s.N + 1;
+    const std::vector<float> falloff = WindowFalloff(s.N, progressive);
+    TMedian3 median(highDensity ? 1000 : 255);
+    TYccRows copy(unfiltered, side);
+    std::vector<const TYcc *> rows(static_cast<size_t>(side));
+
+    BeginProgress(m);
+    for (int ci = 0; ci < m; ++ci) {
+        StepProgress(ci);
+        const int y0 = std::max(ci - s.N, 0), y1 = std::min(ci + s.N, m - 1);
+        for (int y = y0; y <= y1; ++y)
+            rows[size_t(y - y0)] = copy.Row(y);
+        TRawHdr out = image.Row(r.Top + ci) + r.Left;
+        for (int cj = 0; cj < n; ++cj) {
+            const int x0 = std::max(cj - s.N, 0), x1 = std::min(cj + s.N, n - 1);
+            const TYcc centre = PixelToYcc(out[cj]);
+            median.Reset();
+            for (int y = y0; y <= y1; ++y) {
+                const TYcc *row = rows[size_t(y - y0)];
+                const float *t = falloff.data() + size_t((y - ci + s.N) * side + s.N);
+                for (int x = x0; x <= x1; ++x)
+                    if (x != cj || y != ci)
+                        median.Add(row[x], centre, t[x - cj], s.K);
+            }
+            YccToPixel(median.Result(rows[size_t(ci - y0)][cj], s), out[cj]);
+        }
+    }
+    EndProgress();
+    return true;
+}
+
+bool FineDenoise(const THdrImage &unfiltered, THdrImage &image, float luminance, float chrominance, int details,
+                 bool prefiltering, bool progressive, bool full, const TRect &rect)
+{
+    const float L = NonNegative(luminance), C = NonNegative(chrominance);
+    TRect r = rect;
+    if ((L == 0 && C == 0) || !ClipToImage(r, image) || !MatchesRect(unfiltered, r))
+        return false;
+    const int K = DetailConstant(details);
+    const int N = progressive ? 10 : 7, step = full ? 1 : 3, side = 2 * N + 1;
+    const int n = r.Width(), m = r.Height();
+    if (prefiltering)
+        GaussianBlur(image, 1.5f * float(N), 5.0f, r);
+    const std::vector<float> falloff = WindowFalloff(N, progressive);
+    TYccRows copy(unfiltered, side);
+    std::vector<const TYcc *> rows(static_cast<size_t>(side));
+
+    BeginProgress(m);
+    for (int ci = 0; ci < m; ++ci) {
+        StepProgress(ci);
+        const int y0 = std::max(ci - N, 0), y1 = std::min(ci + N, m - 1);
+        for (int y = y0; y <= y1; ++y)
+            rows[size_t(y - y0)] = copy.Row(y);
+        TRawHdr out = image.Row(r.Top + ci) + r.Left;
+        for (int cj = 0; cj < n; ++cj) {
+            const int x0 = std::max(cj - N, 0), x1 = std::min(cj + N, n - 1);
+            const TYcc guide = PixelToYcc(out[cj]);
+            float wY = 0, wCb = 0, wCr = 0, vY = 0, vCb = 0, vCr = 0;
+            for (int y = y0; y <= y1; y += step) {
+                const TYcc *row = rows[size_t(y - y0)];
+                const float *t = falloff.data() + size_t((y - ci + N) * side + N);
+                for (int x = x0; x <= x1; x += step) {
+                    if (x == cj && y == ci)
+                        continue;
+                    const TYcc &v = row[x];
+                    const float fall = t[x - cj];
+                    const float a = RangeGauss(guide.Y - v.Y, K) * fall;
+                    const float b = Tent2(guide.Cb - v.Cb) * fall;
+                    const float c = Tent2(guide.Cr - v.Cr) * fall;
+                    wY += a;
+                    wCb += b;
+                    wCr += c;
+                    vY += a * v.Y;
+                    vCb += b * v.Cb;
+                    vCr += c * v.Cr;
+                }
+            }
+            TYcc result = rows[size_t(ci - y0)][cj];
+            if (double(wY) > 0.001)
+                result.Y = Towards(result.Y, vY / wY, L);
+            if (double(wCb) > 0.001)
+                result.Cb = Towards(result.Cb, vCb / wCb, C);
+            if (double(wCr) > 0.001)
+                result.Cr = Towards(result.Cr, vCr / wCr, C);
+            YccToPixel(result, out[cj]);
+        }
+    }
+    EndProgress();
+    return true;
+}
+
+// ---------------------------------------------------------------- dialogs
+
+bool CanApplyDenoise(const TDenoiseParams &params)
+{
+    return params.Luminance > 0 || params.Chrominance > 0;
+}
+
+bool ApplyDenoise(THdrImage &image, const TRect &rect, const THdrImage *unfiltered, const TDenoiseParams &params)
+{
+    if (!params.Full)
+        return Denoise(image, params.NoiseSize, params.Details, params.Luminance, params.Chrominance,
+                       params.HighDensity, params.Progressive, rect);
+    if (!unfiltered)
+        return false;
+    return DenoiseFull(*unfiltered, image, params.NoiseSize, params.Details, params.Luminance, params.Chrominance,
+                       params.HighDensity, params.Progressive, rect);
+}
+
+bool CanApplyFineDenoise(const TFineDenoiseParams &params)
+{
+    return params.Luminance > 0 || params.Chrominance > 0;
+}
+
+bool ApplyFineDenoise(THdrImage &image, const TRect &rect, const THdrImage *unfiltered,
+                      const TFineDenoiseParams &params)
+{
+    if (!unfiltered)
+        return false;
+    return FineDenoise(*unfiltered, image, params.Luminance, params.Chrominance, params.Details, params.Prefiltering,
+                       params.Progressive, params.Full, rect);
+}
