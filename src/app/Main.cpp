@@ -90,14 +90,16 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     FPageBar->OnAddClick = [this] { OpenCommand(); };
     FFrames->SetPageBar(FPageBar);
 
-    SetProgressHooks(this);
+    FProgress.SetMessage = [this](const QString &text) { statusBar()->showMessage(text); };
+    FProgress.Message = [this] { return statusBar()->currentMessage(); };
+    SetProgressHooks(&FProgress);
     InitImageLibrary();
     Refresh();
 }
 
 TFrmMain::~TFrmMain()
 {
-    if (ProgressHooks() == this)
+    if (ProgressHooks() == &FProgress)
         SetProgressHooks(nullptr);
     // The documents go while the window they report to still exists.
     delete FFrames;
@@ -268,21 +270,6 @@ void TFrmMain::Refresh()
 void TFrmMain::ShowMousePosition(TPoint p)
 {
     FPositionField->setText(QString::asprintf("X:Y = %d:%d", p.X, p.Y));
-}
-
-void TFrmMain::BusyBegin()
-{
-    statusBar()->showMessage("Processing...");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // Painted now: running other pending events here could start a second
-    // operation inside this one.
-    statusBar()->repaint();
-}
-
-void TFrmMain::BusyEnd()
-{
-    QApplication::restoreOverrideCursor();
-    statusBar()->showMessage("Ready");
 }
 
 // ---------------------------------------------------------------- window events

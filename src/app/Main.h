@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/FileCommands.h"
-#include "image/HdrProgress.h"
+#include "app/StatusProgress.h"
 #include "io/MessageBox.h"
 
 #include <QMainWindow>
@@ -18,7 +18,7 @@ class TFramePageBar;
 class TFrameChild;
 class TImageFrameChild;
 
-class TFrmMain : public QMainWindow, public TDocumentHost, public TProgressHooks {
+class TFrmMain : public QMainWindow, public TDocumentHost {
     Q_OBJECT
 public:
     explicit TFrmMain(QWidget *parent = nullptr);
@@ -60,10 +60,6 @@ public:
     bool AutomaticToneMapping() const override { return AutoToneMap; }
     void ApplyAutomaticToneMapping(TImageDocument *document) override;
 
-    // TProgressHooks
-    void BusyBegin() override;
-    void BusyEnd() override;
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -88,6 +84,7 @@ private:
     QLabel *FZoomField = nullptr;
     QLabel *FPositionField = nullptr;
     QLabel *FFileField = nullptr;
+    TStatusProgress FProgress;
     std::string FStartFile;
     bool FShownOnce = false;
 };

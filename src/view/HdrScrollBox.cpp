@@ -8,11 +8,6 @@
 
 #include <algorithm>
 
-QColor ToQColor(TColor32 c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 namespace {
 // 0xAARRGGBB of the back buffer from a colour value.
 uint32_t BufferPixel(TColor32 c)
@@ -474,7 +469,7 @@ TColor32 THdrScrollBox::EffectiveBorder() const
 {
     if (FBorderColor != AutoBorder)
         return FBorderColor;
-    return ShadowDrawn() ? ScaleColor(ShadowColor(), 0.8) : DarkShade(FBackground);
+    return ShadowDrawn() ? ScaleColor(ShadowColor(), 0.8) : DarkenColor(FBackground);
 }
 
 void THdrScrollBox::paintEvent(QPaintEvent *)

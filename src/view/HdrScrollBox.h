@@ -10,6 +10,7 @@
 // RepaintAll for new pixels). Setting an image also hooks its OnChange.
 #pragma once
 
+#include "dialogs/CtrlColors.h"
 #include "view/HdrDisplay.h"
 #include "view/ViewGeometry.h"
 
@@ -177,6 +178,3 @@ private:
     bool FShowGrid = false;
     bool FSnapToGrid = false;
 };
-
-// Qt colour of a colour value (red in the low byte).
-QColor ToQColor(TColor32 c);

@@ -15,7 +15,7 @@ int TImageFrameChild::ProgramDefaultShape = 0;
 
 TFrameImageBox::TFrameImageBox(TImageFrameChild *frame) : THdrImageBox(frame), FFrame(frame)
 {
-    SetMargin(ScaleToScreen(12));
+    SetMargin(ScaleDpi(12));
     SetShadowSize(Margin());
     SetCentreImage(true);
 }

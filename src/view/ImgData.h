@@ -8,6 +8,7 @@
 // it.
 #pragma once
 
+#include "dialogs/DlgDocument.h"
 #include "io/ImageDocument.h"
 #include "view/HdrImgBox.h"
 #include "view/MultiFrame.h"
@@ -56,6 +57,9 @@ public:
 
     TImageDocument &Document() const { return *Doc; }
     TFrameImageBox *ImageBox = nullptr;
+    // What the parameter dialogs work on; the selection code keeps its
+    // selection fields current.
+    TUndoDialogDocument DialogDocument{*this};
 
     // Rectangle saved by the line tool's undo record.
     TRect ToolRect = EmptyRect;

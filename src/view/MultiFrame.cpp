@@ -1,24 +1,12 @@
 #include "view/MultiFrame.h"
 
+#include "dialogs/CtrlColors.h"
 #include "view/ViewGeometry.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 #include <algorithm>
-
-namespace {
-QColor Qt32(TColor32 c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-TColor32 Colour32(const QColor &c)
-{
-    return TColor32(c.red()) | TColor32(c.green()) << 8 | TColor32(c.blue()) << 16;
-}
-} // namespace
 
 // ---------------------------------------------------------------- TFrameChild
 
@@ -302,7 +290,7 @@ void TFrameControl::paintEvent(QPaintEvent *)
 
 TFramePageBar::TFramePageBar(QWidget *parent) : TCustomMultiPanels(parent)
 {
-    setFixedHeight(ScaleToScreen(25));
+    setFixedHeight(ScaleDpi(25));
     SetInnerMargin(0);
     SetBorders(bdBottom);
 }
@@ -329,104 +317,96 @@ void TFramePageBar::LayoutChildren()
     const TRect a = ClientArea();
     FButtons->setGeometry(a.Left, a.Top, FButtons->width(), std::max(a.Height(), 1));
     const int frames = FButtons->Frames ? FButtons->Frames->FrameCount() : 0;
-    const size_t expected = size_t(2 * frames + (FShowAddButton ? 1 : 0));
-    if (FButtons->Regions().size() != expected)
+    const int expected = 2 * frames + (FShowAddButton ? 1 : 0);
+    if (FButtons->RegionCount() != expected)
         FButtons->RebuildButtons();
     else
         FButtons->PlaceButtons();
     FButtons->resize(std::max(FButtons->Extent(), 10), FButtons->height());
-    FButtons->setVisible(!FButtons->Regions().empty());
-    FButtons->update();
+    FButtons->setVisible(FButtons->RegionCount() > 0);
 }
 
 // ---------------------------------------------------------------- TPageButtons
 
-TPageButtons::TPageButtons(TFramePageBar *bar, TFrameControl *frames) : QWidget(bar), Frames(frames), FBar(bar)
+TPageButtons::TPageButtons(TFramePageBar *bar, TFrameControl *frames) : TVirtualRegions(bar), Frames(frames), FBar(bar)
 {
-    setMouseTracking(true);
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
+    ReverseSearch = true;
+}
+
+void TPageButtons::AddPage(uint16_t kind, int docIndex)
+{
+    FPages.push_back({kind, int16_t(docIndex), {}});
+    const int index = AddRegion(QRect());
+    Region(index).OnClick = [this](TVirtualRegions *, int i) {
+        const TPageInfo page = FPages[size_t(i)];
+        switch (page.Kind) {
+        case prTitle: PageClicked(page.DocIndex, FCtrl); break;
+        case prClose: PageCloseClicked(page.DocIndex); break;
+        default:
+            if (FBar->OnAddClick)
+                FBar->OnAddClick();
+            break;
+        }
+    };
+    PlaceRegion(index);
 }
 
 void TPageButtons::RebuildButtons()
 {
-    FRegions.clear();
+    ClearRegions();
+    FPages.clear();
     const int n = Frames ? Frames->FrameCount() : 0;
     for (int i = 0; i < n; ++i) {
-        FRegions.push_back({{}, prTitle, int16_t(i), {}});
-        PlaceRegion(FRegions.size() - 1);
-        FRegions.push_back({{}, prClose, int16_t(i), {}});
-        PlaceRegion(FRegions.size() - 1);
+        AddPage(prTitle, i);
+        AddPage(prClose, i);
     }
-    if (FBar->ShowAddButton()) {
-        FRegions.push_back({{}, prAdd, -1, {}});
-        PlaceRegion(FRegions.size() - 1);
-    }
-    FHotIndex = FPressedIndex = -1;
+    if (FBar->ShowAddButton())
+        AddPage(prAdd, -1);
 }
 
 void TPageButtons::PlaceButtons()
 {
-    for (size_t i = 0; i < FRegions.size(); ++i)
+    for (int i = 0; i < RegionCount(); ++i)
         PlaceRegion(i);
+    update();
 }
 
-void TPageButtons::PlaceRegion(size_t index)
+void TPageButtons::PlaceRegion(int index)
 {
-    TPageRegion &region = FRegions[index];
+    TPageInfo &page = FPages[size_t(index)];
     const int h = height();
     // Right edge of the last title button before `index`.
     int left = 0;
-    for (size_t i = index; i-- > 0;)
-        if (FRegions[i].Kind == prTitle) {
-            left = FRegions[i].Rect.Right;
+    for (int i = index; i-- > 0;)
+        if (FPages[size_t(i)].Kind == prTitle) {
+            left = Region(i).Rect.right() + 1;
             break;
         }
-    switch (region.Kind) {
+    QRect r;
+    switch (page.Kind) {
     case prTitle: {
-        const TFrameChild *frame = Frames ? Frames->Frame(region.DocIndex) : nullptr;
-        region.Caption = frame ? frame->GetTitle() : std::string();
+        const TFrameChild *frame = Frames ? Frames->Frame(page.DocIndex) : nullptr;
+        page.Caption = frame ? frame->GetTitle() : std::string();
         QFont bold = font();
         bold.setBold(true);
-        const int text = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(region.Caption));
-        const int w = std::max(text + ScaleToScreen(8) + h + ScaleToScreen(1), ScaleToScreen(80));
-        region.Rect = {left, 0, left + w, h};
+        const int text = QFontMetrics(bold).horizontalAdvance(QString::fromStdString(page.Caption));
+        r = QRect(left, 0, std::max(text + ScaleDpi(8) + h + ScaleDpi(1), ScaleDpi(80)), h);
         break;
     }
     case prClose: {
         const int s = h - 2 * ButtonMargin;
-        const int right = (index > 0 ? FRegions[index - 1].Rect.Right : left) - 4;
-        region.Rect = {right - s, ButtonMargin, right, ButtonMargin + s};
+        const int right = (index > 0 ? Region(index - 1).Rect.right() + 1 : left) - 4;
+        r = QRect(right - s, ButtonMargin, s, s);
         break;
     }
-    default: region.Rect = {left, 0, left + h, h}; break;
+    default: r = QRect(left, 0, h, h); break;
     }
+    SetRegionRect(index, r);
 }
 
 int TPageButtons::Extent() const
 {
-    int e = 0;
-    for (const TPageRegion &r : FRegions)
-        e = std::max(e, r.Rect.Right);
-    return e;
-}
-
-int TPageButtons::RegionAt(TPoint p) const
-{
-    // Close boxes lie over their title buttons: the last region wins.
-    for (int i = int(FRegions.size()) - 1; i >= 0; --i)
-        if (PointInRect(FRegions[size_t(i)].Rect, p))
-            return i;
-    return -1;
-}
-
-int TPageButtons::RegionState(int i) const
-{
-    if (!isEnabled())
-        return 1;
-    if (FPressedIndex == i)
-        return FHotIndex == i ? 3 : 2;
-    return FPressedIndex < 0 && FHotIndex == i ? 2 : 0;
+    return RegionCount() ? RegionsBounds().right() + 1 : 0;
 }
 
 bool TPageButtons::DocumentShown(int docIndex) const
@@ -434,60 +414,17 @@ bool TPageButtons::DocumentShown(int docIndex) const
     return Frames && TFrameControl::IsShown(Frames->Frame(docIndex));
 }
 
-void TPageButtons::SetHot(int index)
-{
-    if (index == FHotIndex)
-        return;
-    FHotIndex = index;
-    setToolTip(index >= 0 ? QString::fromStdString(FRegions[size_t(index)].Caption) : QString());
-    update();
-}
-
 void TPageButtons::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint p = event->position().toPoint();
-    SetHot(RegionAt({p.x(), p.y()}));
-}
-
-void TPageButtons::leaveEvent(QEvent *)
-{
-    SetHot(-1);
-}
-
-void TPageButtons::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint p = event->position().toPoint();
-    SetHot(RegionAt({p.x(), p.y()}));
-    FPressedIndex = FHotIndex;
-    update();
+    TVirtualRegions::mouseMoveEvent(event);
+    const int hot = HotRegion();
+    setToolTip(hot >= 0 ? QString::fromStdString(FPages[size_t(hot)].Caption) : QString());
 }
 
 void TPageButtons::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int pressed = FPressedIndex;
-    FPressedIndex = -1;
-    const QPoint p = event->position().toPoint();
-    SetHot(RegionAt({p.x(), p.y()}));
-    update();
-    if (pressed >= 0 && pressed == FHotIndex)
-        Click(pressed, event->modifiers() & Qt::ControlModifier);
-}
-
-void TPageButtons::Click(int index, bool ctrl)
-{
-    const TPageRegion region = FRegions[size_t(index)];
-    switch (region.Kind) {
-    case prTitle: PageClicked(region.DocIndex, ctrl); break;
-    case prClose: PageCloseClicked(region.DocIndex); break;
-    default:
-        if (FBar->OnAddClick)
-            FBar->OnAddClick();
-        break;
-    }
+    FCtrl = event->modifiers() & Qt::ControlModifier;
+    TVirtualRegions::mouseReleaseEvent(event);
 }
 
 void TPageButtons::PageClicked(int docIndex, bool ctrl)
@@ -511,68 +448,57 @@ void TPageButtons::PageCloseClicked(int docIndex)
             Frames->RequestClose(frame);
 }
 
-void TPageButtons::paintEvent(QPaintEvent *)
+void TPageButtons::DrawRegion(QPainter &p, int index, int state)
 {
-    QPainter p(this);
-    const TColor32 c = Colour32(palette().color(QPalette::Button));
-    const TColor32 f = Colour32(palette().color(QPalette::ButtonText));
-    const TColor32 mark = MixColor(f, c, 0.5);
-    const TFrameChild *active = Frames ? Frames->ActiveFrame() : nullptr;
-    auto qrect = [](const TRect &r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); };
-
-    for (size_t i = 0; i < FRegions.size(); ++i) {
-        const TPageRegion &region = FRegions[i];
-        const int state = RegionState(int(i));
-        const bool shown = region.Kind != prAdd && DocumentShown(region.DocIndex);
-        const TColor32 base = shown ? LightShade(c) : c;
-        TRect r = region.Rect;
-        if (region.Kind == prTitle)
-            r.Right -= 1;
-        if (state <= 1 || (region.Kind == prTitle && shown)) {
-            p.fillRect(qrect(r), Qt32(base));
-        } else {
-            TColor32 highlight = region.Kind == prClose ? MixColor(0x0000FF, c, 0.5) : LightShade(base);
-            if (state == 3)
-                highlight = MixColor(highlight, 0, 0.1);
-            p.fillRect(qrect(r), Qt32(MixColor(highlight, c, 0.5)));
-            p.setPen(Qt32(highlight));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+    const TPageInfo &page = FPages[size_t(index)];
+    const QRect full = Region(index).Rect;
+    const TColor c = ControlColor(this), f = FontColor(this);
+    const TColor mark = Mix(f, c, 0.5);
+    const bool shown = page.Kind != prAdd && DocumentShown(page.DocIndex);
+    const TColor base = shown ? LightenColor(c) : c;
+    const QRect r = page.Kind == prTitle ? full.adjusted(0, 0, -1, 0) : full;
+    const bool plain = state == rdNormal || state == rdDisabled || (page.Kind == prTitle && shown);
+    if (plain) {
+        p.fillRect(r, ToQColor(base));
+    } else {
+        TColor highlight = page.Kind == prClose ? Mix(0x0000FF, c, 0.5) : LightenColor(base);
+        if (state == rdPressedHot)
+            highlight = Mix(highlight, 0, 0.1);
+        p.fillRect(r, ToQColor(Mix(highlight, c, 0.5)));
+        DrawFrame(p, r, highlight);
+    }
+    switch (page.Kind) {
+    case prTitle: {
+        QFont font = this->font();
+        font.setBold(Frames && Frames->Frame(page.DocIndex) == Frames->ActiveFrame());
+        p.setFont(font);
+        p.setPen(ToQColor(f));
+        const QFontMetrics m(font);
+        const int y = full.top() + (full.height() - m.height()) / 2 + m.ascent();
+        p.drawText(full.left() + ScaleDpi(4), y, QString::fromStdString(page.Caption));
+        p.fillRect(full.right(), full.top(), 1, full.height(), ToQColor(DarkenColor(c)));
+        break;
+    }
+    case prClose: {
+        DrawFrame(p, r, mark);
+        p.setPen(ToQColor(mark));
+        const int l = r.left() + 4, t = r.top() + 4, rr = r.right() - 4, b = r.bottom() - 4;
+        const int m = ScaleDpi(3);
+        for (int k = 0; k < m; ++k) {
+            const int dx = (1 - m) / 2 + k;
+            p.drawLine(l + dx, t, rr + dx, b);
+            p.drawLine(rr + dx, t, l + dx, b);
         }
-        switch (region.Kind) {
-        case prTitle: {
-            QFont font = this->font();
-            font.setBold(Frames && Frames->Frame(region.DocIndex) == active);
-            p.setFont(font);
-            p.setPen(Qt32(f));
-            const QFontMetrics m(font);
-            const int y = r.Top + (region.Rect.Height() - m.height()) / 2 + m.ascent();
-            p.drawText(r.Left + ScaleToScreen(4), y, QString::fromStdString(region.Caption));
-            p.fillRect(region.Rect.Right - 1, region.Rect.Top, 1, region.Rect.Height(), Qt32(DarkShade(c)));
-            break;
+        break;
+    }
+    default: {
+        const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
+        const int arm = r.width() / 2 - 4;
+        if (arm > 0) {
+            p.fillRect(cx - arm, cy - 1, 2 * arm, 2, ToQColor(mark));
+            p.fillRect(cx - 1, cy - arm, 2, 2 * arm, ToQColor(mark));
         }
-        case prClose: {
-            p.setPen(Qt32(mark));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
-            const int l = r.Left + 4, t = r.Top + 4, rr = r.Right - 1 - 4, b = r.Bottom - 1 - 4;
-            const int m = ScaleToScreen(3);
-            for (int k = 0; k < m; ++k) {
-                const int dx = (1 - m) / 2 + k;
-                p.drawLine(l + dx, t, rr + dx, b);
-                p.drawLine(rr + dx, t, l + dx, b);
-            }
-            break;
-        }
-        default: {
-            const int cx = r.Left + r.Width() / 2, cy = r.Top + r.Height() / 2;
-            const int arm = r.Width() / 2 - 4;
-            if (arm > 0) {
-                p.fillRect(cx - arm, cy - 1, 2 * arm, 2, Qt32(mark));
-                p.fillRect(cx - 1, cy - arm, 2, 2 * arm, Qt32(mark));
-            }
-            break;
-        }
-        }
+        break;
+    }
     }
 }

@@ -8,6 +8,7 @@
 // questions belong to the handlers the main window installs.
 #pragma once
 
+#include "dialogs/VirtRgn.h"
 #include "view/MultiPanels.h"
 
 #include <QPointer>
@@ -122,16 +123,17 @@ private:
 // Region kinds of the page strip.
 enum TPageRegionKind : uint16_t { prTitle = 0, prClose = 1, prAdd = 2 };
 
-struct TPageRegion {
-    TRect Rect;
+// What a region of the page strip stands for.
+struct TPageInfo {
     uint16_t Kind = prTitle;
-    int16_t DocIndex = -1;
+    int16_t DocIndex = -1; // -1 for the add button
     std::string Caption;
 };
 
 // The strip of page buttons: for every frame its title button (region 2i)
-// and close box (2i + 1), then the add button.
-class TPageButtons : public QWidget {
+// and close box (2i + 1), then the add button. Close boxes lie over their
+// title buttons and win the search.
+class TPageButtons : public TVirtualRegions {
     Q_OBJECT
 public:
     TPageButtons(TFramePageBar *bar, TFrameControl *frames);
@@ -139,39 +141,30 @@ public:
     QPointer<TFrameControl> Frames;
     static constexpr int ButtonMargin = 3;
 
-    const std::vector<TPageRegion> &Regions() const { return FRegions; }
-    int HotIndex() const { return FHotIndex; }
-    int PressedIndex() const { return FPressedIndex; }
+    const TPageInfo &Page(int index) const { return FPages[size_t(index)]; }
     void RebuildButtons();
     void PlaceButtons();
     // Right edge of the last region.
     int Extent() const;
-    int RegionAt(TPoint p) const;
-    // Drawing state of region i: 0 normal, 1 disabled, 2 hot, 3 pressed.
-    int RegionState(int i) const;
 
     // Title button of document i; ctrl is the state of the Ctrl key.
     void PageClicked(int docIndex, bool ctrl);
     void PageCloseClicked(int docIndex);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void DrawRegion(QPainter &p, int index, int state) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
+    void AddPage(uint16_t kind, int docIndex);
     // Rectangle (and caption) of region `index` after the ones before it.
-    void PlaceRegion(size_t index);
-    void SetHot(int index);
-    void Click(int index, bool ctrl);
+    void PlaceRegion(int index);
     bool DocumentShown(int docIndex) const;
 
     TFramePageBar *FBar;
-    std::vector<TPageRegion> FRegions;
-    int FHotIndex = -1;
-    int FPressedIndex = -1;
+    std::vector<TPageInfo> FPages;
+    bool FCtrl = false; // Ctrl held at the last release
 };
 
 class TFramePageBar : public TCustomMultiPanels {

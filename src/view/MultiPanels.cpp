@@ -1,26 +1,11 @@
 #include "view/MultiPanels.h"
 
+#include "dialogs/CtrlColors.h"
 #include "view/ViewGeometry.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
-
-int ScaleToScreen(int length)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
-    return dpi > 96 ? RoundEven(length * dpi / 96.0) : length;
-}
-
-namespace {
-QColor Qt32(TColor32 c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-} // namespace
 
 TCustomMultiPanels::TCustomMultiPanels(QWidget *parent) : QWidget(parent)
 {
@@ -157,26 +142,20 @@ TRect TCustomMultiPanels::CellRect(int k, int n) const
     return a;
 }
 
-TColor32 TCustomMultiPanels::ControlColor() const
-{
-    const QColor c = palette().color(QPalette::Button);
-    return TColor32(c.red()) | TColor32(c.green()) << 8 | TColor32(c.blue()) << 16;
-}
-
 void TCustomMultiPanels::PaintSeparator(QPainter &p, bool vertical, int at) const
 {
     if (FLineStyle > 1)
         return;
-    const TColor32 c = ControlColor();
-    auto line = [&](int offset, TColor32 colour) {
+    const TColor c = ControlColor(this);
+    auto line = [&](int offset, TColor colour) {
         if (vertical)
-            p.fillRect(at + offset, 0, 1, height(), Qt32(colour));
+            p.fillRect(at + offset, 0, 1, height(), ToQColor(colour));
         else
-            p.fillRect(0, at + offset, width(), 1, Qt32(colour));
+            p.fillRect(0, at + offset, width(), 1, ToQColor(colour));
     };
-    line(0, DarkShade(c));
+    line(0, DarkenColor(c));
     if (FLineStyle == 1)
-        line(1, LightShade(c));
+        line(1, LightenColor(c));
 }
 
 void TCustomMultiPanels::PaintBorders(QPainter &p) const

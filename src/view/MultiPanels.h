@@ -40,8 +40,6 @@ public:
 
     TRect ClientArea() const;
     TRect CellRect(int k, int n) const;
-    // The control colour (red in the low byte).
-    TColor32 ControlColor() const;
 
     std::function<void()> OnLayout;
 
@@ -66,6 +64,3 @@ private:
     bool FUpdateLock = false;
     bool FLayoutPending = false;
 };
-
-// Screen lengths given at 96 dots per inch, scaled when the screen has more.
-int ScaleToScreen(int length);

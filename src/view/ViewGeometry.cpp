@@ -189,26 +189,6 @@ TColor32 WithBytes(TColor32 c, int r, int g, int b)
 }
 } // namespace
 
-TColor32 DarkShade(TColor32 c)
-{
-    return WithBytes(c, Byte(c, 0) - 0x21, Byte(c, 8) - 0x21, Byte(c, 16) - 0x21);
-}
-
-TColor32 LightShade(TColor32 c)
-{
-    return WithBytes(c, Byte(c, 0) + 0x21, Byte(c, 8) + 0x21, Byte(c, 16) + 0x21);
-}
-
-TColor32 MixColor(TColor32 a, TColor32 b, double t)
-{
-    if (t <= 0)
-        return a;
-    if (t >= 1)
-        return (a & 0xFF000000u) | (b & 0x00FFFFFFu);
-    auto mix = [&](int shift) { return RoundEven((double(Byte(b, shift)) - Byte(a, shift)) * t + Byte(a, shift)); };
-    return WithBytes(a, mix(0), mix(8), mix(16));
-}
-
 TColor32 ScaleColor(TColor32 c, double factor)
 {
     return WithBytes(c, RoundEven(Byte(c, 0) * factor), RoundEven(Byte(c, 8) * factor),

@@ -106,11 +106,6 @@ std::vector<int> GridLinePositions(double spacingPixels, float zoom, int areaSta
 
 // ---------------------------------------------------------------- colours
 
-// Colour values of the panels: red in the low byte.
-TColor32 DarkShade(TColor32 c);  // each of red, green, blue - $21, at least 0
-TColor32 LightShade(TColor32 c); // + $21, at most 255
-// Each byte of a moved toward b by t: round((b - a) x t + a); t <= 0 gives
-// a, t >= 1 gives b. The alpha byte of a is kept.
-TColor32 MixColor(TColor32 a, TColor32 b, double t);
-// Each of red, green and blue times factor, rounded.
+// Each of red, green and blue of a colour value (red in the low byte) times
+// factor, rounded; the alpha byte is kept.
 TColor32 ScaleColor(TColor32 c, double factor);

@@ -153,19 +153,21 @@ TEST_F(FramesTest, PageButtonGeometry)
     ASSERT_NE(strip, nullptr);
     const int h = strip->height();
     EXPECT_EQ(h, Bar->height() - 1); // the bottom border line
-    const auto &regions = strip->Regions();
-    ASSERT_EQ(regions.size(), 2u);
-    EXPECT_EQ(regions[0].Rect, (TRect{0, 0, 80, h}));
-    EXPECT_EQ(regions[1].Rect, (TRect{80 - 4 - (h - 6), 3, 80 - 4, 3 + h - 6}));
-    EXPECT_EQ(regions[0].Caption, "a");
+    ASSERT_EQ(strip->RegionCount(), 2);
+    EXPECT_EQ(strip->Region(0).Rect, QRect(0, 0, 80, h));
+    EXPECT_EQ(strip->Region(1).Rect, QRect(80 - 4 - (h - 6), 3, h - 6, h - 6));
+    EXPECT_EQ(strip->Page(0).Caption, "a");
+    EXPECT_EQ(strip->Page(1).Kind, prClose);
     Bar->SetShowAddButton(true);
-    ASSERT_EQ(strip->Regions().size(), 3u);
-    EXPECT_EQ(strip->Regions()[2].Rect, (TRect{80, 0, 80 + h, h}));
+    ASSERT_EQ(strip->RegionCount(), 3);
+    EXPECT_EQ(strip->Region(2).Rect, QRect(80, 0, h, h));
     EXPECT_EQ(strip->width(), 80 + h);
     // A long title widens its button.
     Loaded("/p/a rather long name of a picture.png");
-    EXPECT_GT(strip->Regions()[2].Rect.Width(), 80);
-    EXPECT_EQ(strip->Regions()[2].Rect.Left, 80);
+    EXPECT_GT(strip->Region(2).Rect.width(), 80);
+    EXPECT_EQ(strip->Region(2).Rect.left(), 80);
+    // The close box is found over its title button.
+    EXPECT_EQ(strip->RegionAt(strip->Region(1).Rect.center()), 1);
 }
 
 TEST_F(FramesTest, PageClicks)
@@ -188,18 +190,22 @@ TEST_F(FramesTest, PageClicks)
     EXPECT_EQ(Area->ActiveFrame(), Area->Frame(0));
 
     // Through the mouse: press and release over the same title button.
-    const TRect title1 = strip->Regions()[2].Rect;
-    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(title1.Left + 5, title1.Top + 5));
+    const QPoint title1 = strip->Region(2).Rect.topLeft() + QPoint(5, 5);
+    QTest::mouseMove(strip, title1);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, title1);
     EXPECT_EQ(Area->ActiveFrame(), Area->Frame(1));
     EXPECT_EQ(Shown(), (std::vector<bool>{false, true, false}));
     // Released elsewhere: no click.
-    const TRect title0 = strip->Regions()[0].Rect;
-    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, QPoint(title0.Left + 5, title0.Top + 5));
-    EXPECT_EQ(strip->PressedIndex(), 0);
-    EXPECT_EQ(strip->RegionState(0), 3);
-    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(title1.Left + 5, title1.Top + 5));
+    const QPoint title0 = strip->Region(0).Rect.topLeft() + QPoint(5, 5);
+    QTest::mouseMove(strip, title0);
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, title0);
+    EXPECT_EQ(strip->PressedRegion(), 0);
+    EXPECT_EQ(strip->RegionDrawState(0), rdPressedHot);
+    QTest::mouseMove(strip, title1);
+    EXPECT_EQ(strip->RegionDrawState(0), rdHot); // pressed, pointer elsewhere
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, title1);
     EXPECT_EQ(Area->ActiveFrame(), Area->Frame(1));
-    EXPECT_EQ(strip->PressedIndex(), -1);
+    EXPECT_EQ(strip->PressedRegion(), -1);
 
     // Close box and add button.
     int adds = 0;
@@ -207,11 +213,13 @@ TEST_F(FramesTest, PageClicks)
     Bar->SetShowAddButton(true);
     int closes = 0;
     Area->SetCloseHandler([&](TFrameChild *) { return ++closes, false; });
-    const TRect box = strip->Regions()[3].Rect;
-    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(box.Left + 2, box.Top + 2));
+    const QPoint box = strip->Region(3).Rect.topLeft() + QPoint(2, 2);
+    QTest::mouseMove(strip, box);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, box);
     EXPECT_EQ(closes, 1);
-    const TRect add = strip->Regions()[6].Rect;
-    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, QPoint(add.Left + 2, add.Top + 2));
+    const QPoint add = strip->Region(6).Rect.topLeft() + QPoint(2, 2);
+    QTest::mouseMove(strip, add);
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, add);
     EXPECT_EQ(adds, 1);
     EXPECT_EQ(Area->FrameCount(), 3);
 }
@@ -431,4 +439,23 @@ TEST_F(FramesTest, UndoRepaintsAndRelaysTheView)
     EXPECT_EQ(d->ImageBox->BackBufferRect().Width(), 40);
     EXPECT_FALSE(d->ImageBox->AlphaEnabled()); // the state went back with the record
     EXPECT_GE(refreshes, 1);
+}
+
+TEST_F(FramesTest, DialogsWorkOnTheFrameThroughItsHistory)
+{
+    TImageFrameChild *d = Loaded("/p/x.png", 40, 30);
+    THdrImage &image = d->Document().Image;
+    image.FillRect(WholeRect, {0, 0, 0, 1});
+    d->ImageBox->UpdateBackBuffer();
+    TDialogDocument &dialog = d->DialogDocument;
+    ASSERT_EQ(dialog.Image(), &image);
+    ASSERT_TRUE(dialog.SaveUndo(4, "Negative"));
+    EXPECT_EQ(dialog.UndoCaption(), "Negative");
+    image.FillRect(WholeRect, {1, 1, 1, 1});
+    dialog.RestoreUndo();
+    EXPECT_EQ(image.Pixel(5, 5).Red, 0);
+    dialog.Repaint();
+    EXPECT_FALSE(RectIsEmpty(d->ImageBox->DirtyRect()));
+    dialog.DeleteUndo();
+    EXPECT_EQ(d->Document().UndoList.Count(), 0);
 }

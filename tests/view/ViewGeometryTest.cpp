@@ -128,10 +128,5 @@ TEST(ViewGeometry, SnapToGrid)
 
 TEST(ViewGeometry, ColourShades)
 {
-    EXPECT_EQ(DarkShade(0x102030), 0x00000Fu); // red 0x30 in the low byte
-    EXPECT_EQ(LightShade(0xF0E0D0), 0xFFFFF1u);
-    EXPECT_EQ(MixColor(0x0000FF, 0xF0F0F0, 0.5), 0x7878F8u); // 247.5 -> 248, 120
-    EXPECT_EQ(MixColor(0x102030, 0xFFFFFF, 0), 0x102030u);
-    EXPECT_EQ(MixColor(0x102030, 0xFFFFFF, 2), 0xFFFFFFu);
     EXPECT_EQ(ScaleColor(0x808080, 0.3), 0x262626u); // 38.4
 }
