@@ -263,13 +263,30 @@ std::string TImageFrameChild::BaseTitle() const
     return QFileInfo(QString::fromStdString(Title())).completeBaseName().toStdString();
 }
 
+namespace {
+// The first 20 characters followed by "..." when longer.
+QString Cut(const QString &text)
+{
+    const QList<uint> chars = text.toUcs4();
+    if (chars.size() <= 20)
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), 20) + "...";
+}
+} // namespace
+
+std::string TImageFrameChild::ShownTitle(const std::string &title) const
+{
+    // A generated title keeps its number visible: "long name... [2]".
+    const QString t = QString::fromStdString(title);
+    const QString base = QString::fromStdString(StripNumber(title));
+    if (base.size() == t.size() || t.mid(base.size(), 2) != " [")
+        return Cut(t).toStdString();
+    return (Cut(base) + t.mid(base.size())).toStdString();
+}
+
 std::string TImageFrameChild::GetTitle() const
 {
-    const QString base = QString::fromStdString(BaseTitle());
-    const QList<uint> chars = base.toUcs4();
-    if (chars.size() <= 20)
-        return base.toStdString();
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), 20).toStdString() + "...";
+    return Doc->HasFile ? Cut(QString::fromStdString(BaseTitle())).toStdString() : ShownTitle(Title());
 }
 
 // ---------------------------------------------------------------- tools

@@ -94,7 +94,10 @@ public:
     void MarkSaved(const std::string &name);
     bool IsModified(bool lenient) const { return Doc->IsModified(lenient); }
     std::string BaseTitle() const;
+    // The base title cut to 20 characters and "..."; a generated title keeps
+    // its bracketed number after the cut.
     std::string GetTitle() const override;
+    std::string ShownTitle(const std::string &title) const override;
     // After a load, save or command on the record: title, alpha flag and
     // resolution of the view follow the document, which repaints.
     void SyncFromDocument();

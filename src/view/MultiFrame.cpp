@@ -234,8 +234,11 @@ std::string TFrameControl::MakeUniqueTitle(const TFrameChild *frame, const std::
     std::string base = !name.empty() ? StripNumber(name) : !DefaultTitle.empty() ? DefaultTitle : FrameClassName;
     for (int n = 1;; ++n) {
         const std::string candidate = n == 1 ? base : base + " [" + std::to_string(n) + "]";
+        // Compared as it would be shown: a long name cut short must not
+        // look like another document's.
+        const std::string shown = frame ? frame->ShownTitle(candidate) : candidate;
         const bool taken = std::any_of(FFrames.begin(), FFrames.end(),
-                                       [&](const TFrameChild *f) { return f != frame && f->GetTitle() == candidate; });
+                                       [&](const TFrameChild *f) { return f != frame && f->GetTitle() == shown; });
         if (!taken)
             return candidate;
     }

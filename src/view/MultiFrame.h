@@ -31,6 +31,8 @@ public:
     void SetTitle(const std::string &title);
     // Shown on the page button and compared by MakeUniqueTitle.
     virtual std::string GetTitle() const { return FTitle; }
+    // How the frame would show a generated title.
+    virtual std::string ShownTitle(const std::string &title) const { return title; }
     TFrameControl *Area() const;
 
 protected:

@@ -123,6 +123,13 @@ TEST_F(FramesTest, GeneratedTitlesAreDistinct)
     EXPECT_EQ(copy->GetTitle(), "photo [2]");
     TImageFrameChild *copy2 = DuplicateDocument(*Area, *copy);
     EXPECT_EQ(copy2->GetTitle(), "photo [3]");
+    // Long names stay distinct after the cut.
+    TImageFrameChild *longName = Loaded("/pictures/recurser_Landscape_1_orientation1.jpg");
+    EXPECT_EQ(longName->GetTitle(), "recurser_Landscape_1...");
+    TImageFrameChild *longCopy = DuplicateDocument(*Area, *longName);
+    EXPECT_EQ(longCopy->Title(), "recurser_Landscape_1_orientation1 [2]");
+    EXPECT_EQ(longCopy->GetTitle(), "recurser_Landscape_1... [2]");
+    EXPECT_EQ(DuplicateDocument(*Area, *longCopy)->GetTitle(), "recurser_Landscape_1... [3]");
     // Files of the same name in other folders keep their own (equal) titles.
     EXPECT_EQ(Loaded("/other/photo.jpg")->GetTitle(), "photo");
 }
