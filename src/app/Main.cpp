@@ -28,7 +28,7 @@ QWidget *MakeHost(QWidget *parent)
 }
 } // namespace
 
-TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
+TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow(parent)
 {
     setWindowTitle(ApplicationTitle);
     setMinimumSize(600, 400);
@@ -94,6 +94,10 @@ TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
     FProgress.Message = [this] { return statusBar()->currentMessage(); };
     SetProgressHooks(&FProgress);
     InitImageLibrary();
+    SetSettingsFile(QString(), settingsFolder);
+    LoadSettings(*this, FSettings);
+    FileFolders().LastOpen = FSettings.FolderOpen.toStdString();
+    FileFolders().LastSave = FSettings.FolderSave.toStdString();
     Refresh();
 }
 
@@ -105,6 +109,10 @@ TFrmMain::~TFrmMain()
     delete FFrames;
     FFrames = nullptr;
     DoneImageLibrary();
+    FSettings.FolderOpen = QString::fromStdString(FileFolders().LastOpen);
+    FSettings.FolderSave = QString::fromStdString(FileFolders().LastSave);
+    SaveSettings(*this, FSettings);
+    ClearSettingsFile();
 }
 
 QRect TFrmMain::DefaultBounds(const QRect &workArea)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/FileCommands.h"
+#include "app/Settings.h"
 #include "app/StatusProgress.h"
 #include "io/MessageBox.h"
 
@@ -21,7 +22,9 @@ class TImageFrameChild;
 class TFrmMain : public QMainWindow, public TDocumentHost {
     Q_OBJECT
 public:
-    explicit TFrmMain(QWidget *parent = nullptr);
+    // settingsFolder: where "lumini.ini" lives; empty for the usual place
+    // (the program's folder when writable, else the user's config folder).
+    explicit TFrmMain(QWidget *parent = nullptr, const QString &settingsFolder = QString());
     ~TFrmMain() override;
 
     // Default bounds from the work area: three quarters of its height, 16:9
@@ -85,6 +88,7 @@ private:
     QLabel *FPositionField = nullptr;
     QLabel *FFileField = nullptr;
     TStatusProgress FProgress;
+    TMainSettings FSettings;
     std::string FStartFile;
     bool FShownOnce = false;
 };

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,7 +49,7 @@ struct MainWindowTest : ::testing::Test {
             Answers.erase(Answers.begin());
             return a;
         });
-        Window = std::make_unique<TFrmMain>();
+        Window = std::make_unique<TFrmMain>(nullptr, QString::fromStdString(SettingsDir.Path()));
     }
     void TearDown() override
     {
@@ -66,6 +68,7 @@ struct MainWindowTest : ::testing::Test {
     TMessageHandler Previous;
     std::vector<std::string> Shown;
     std::vector<int> Answers;
+    TTempDir SettingsDir;
     std::unique_ptr<TFrmMain> Window;
 };
 
@@ -229,4 +232,19 @@ TEST_F(MainWindowTest, HighDynamicRangeFilesAreToneMappedOnOpening)
     EXPECT_EQ(Window->ActiveDocument()->Document().HdrState, 1);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_NE(Shown[0].find("You should apply a \"Tone Mapping\""), std::string::npos);
+}
+
+TEST_F(MainWindowTest, SettingsFileKeepsFoldersBetweenRuns)
+{
+    TTempDir folders;
+    FileFolders().LastOpen = folders.Path();
+    FileFolders().LastSave = folders.Path();
+    Window.reset();
+    const std::string ini = ReadBytes(SettingsDir.File("lumini.ini"));
+    EXPECT_NE(ini.find("[Main]"), std::string::npos);
+    EXPECT_NE(ini.find(folders.Path()), std::string::npos);
+    FileFolders() = {};
+    Window = std::make_unique<TFrmMain>(nullptr, QString::fromStdString(SettingsDir.Path()));
+    EXPECT_EQ(FileFolders().LastOpen, folders.Path());
+    EXPECT_EQ(FileFolders().LastSave, folders.Path());
 }
