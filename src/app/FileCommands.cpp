@@ -114,6 +114,8 @@ bool OpenImage(TDocumentHost &host, TImageDocument *document, const std::string 
     bool ok = LoadDocument(*target, name, false);
     if (ok && fresh)
         target = host.AddDocument(std::move(fresh));
+    else if (ok)
+        host.DocumentReloaded(target);
     if (ok && host.AutomaticToneMapping() && target->HdrState != 0)
         host.ApplyAutomaticToneMapping(target);
     PopBusy();

@@ -16,6 +16,8 @@ public:
     virtual void ActivateDocument(TImageDocument *document) = 0;
     // Shows a newly loaded document; the host takes it.
     virtual TImageDocument *AddDocument(std::unique_ptr<TImageDocument> document) = 0;
+    // A load replaced the image of an open document (its history is new).
+    virtual void DocumentReloaded(TImageDocument *document) { (void)document; }
     // Views, titles and status fields follow a load or save.
     virtual void RefreshDocument(TImageDocument *document) = 0;
     virtual bool AutomaticToneMapping() const = 0;

@@ -1,22 +1,118 @@
 #include "app/Main.h"
 
+#include "adjust/ToneMap.h"
 #include "io/FreeHdr.h"
+#include "view/ImgData.h"
+#include "view/MultiFrame.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
 #include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
 
-TFrmMain::TFrmMain(QWidget *parent) : QMainWindow(parent)
+namespace {
+QWidget *MakeHost(QWidget *parent)
+{
+    auto *host = new QWidget(parent);
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    host->hide();
+    return host;
+}
+} // namespace
+
+TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow(parent)
 {
     setWindowTitle(ApplicationTitle);
     setMinimumSize(600, 400);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(DefaultBounds(screen->availableGeometry()));
+    setAcceptDrops(true);
+
+    auto *central = new QWidget(this);
+    auto *grid = new QGridLayout(central);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    FPaletteHost = MakeHost(central);
+    FLeftHost = MakeHost(central);
+    FSideBarHost = MakeHost(central);
+    auto *documents = new QWidget(central);
+    auto *column = new QVBoxLayout(documents);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    FPageBar = new TFramePageBar(documents);
+    FFrames = new TFrameControl(documents);
+    column->addWidget(FPageBar);
+    column->addWidget(FFrames, 1);
+    grid->addWidget(FPaletteHost, 0, 0, 1, 3);
+    grid->addWidget(FLeftHost, 1, 0);
+    grid->addWidget(documents, 1, 1);
+    grid->addWidget(FSideBarHost, 1, 2);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(1, 1);
+    setCentralWidget(central);
+
+    FSizeField = new QLabel(this);
+    FZoomField = new QLabel(this);
+    FPositionField = new QLabel(this);
+    FFileField = new QLabel(this);
+    FSizeField->setMinimumWidth(200);
+    FZoomField->setMinimumWidth(80);
+    FPositionField->setMinimumWidth(150);
+    statusBar()->addPermanentWidget(FSizeField);
+    statusBar()->addPermanentWidget(FZoomField);
+    statusBar()->addPermanentWidget(FPositionField);
+    statusBar()->addPermanentWidget(FFileField, 1);
+
+    FFrames->DefaultTitle = "New";
+    FFrames->FrameClassName = "TImageFrameChild";
+    FFrames->FrameClass = [](TFrameControl &area) { return new TImageFrameChild(&area); };
+    FFrames->OnFrameAdded = [this](TFrameChild *frame) { FrameAdded(frame); };
+    FFrames->OnActivate = [this](TFrameChild *frame) { Activated(frame); };
+    FFrames->OnDeactivate = [this](TFrameChild *frame) { Deactivated(frame); };
+    FFrames->OnCloseQuery = [this](TFrameChild *frame) {
+        auto *document = qobject_cast<TImageFrameChild *>(frame);
+        if (!document)
+            return true;
+        if (document != ActiveDocument())
+            document->ResetSavedTool();
+        return ConfirmSave(*this, &document->Document());
+    };
+    FFrames->SetCloseHandler([this](TFrameChild *frame) { return CloseDocument(frame); });
+    FPageBar->SetShowAddButton(true);
+    FPageBar->OnAddClick = [this] { OpenCommand(); };
+    FFrames->SetPageBar(FPageBar);
+
+    FProgress.SetMessage = [this](const QString &text) { statusBar()->showMessage(text); };
+    FProgress.Message = [this] { return statusBar()->currentMessage(); };
+    SetProgressHooks(&FProgress);
     InitImageLibrary();
+    SetSettingsFile(QString(), settingsFolder);
+    LoadSettings(*this, FSettings);
+    FileFolders().LastOpen = FSettings.FolderOpen.toStdString();
+    FileFolders().LastSave = FSettings.FolderSave.toStdString();
+    Refresh();
 }
 
 TFrmMain::~TFrmMain()
 {
+    if (ProgressHooks() == &FProgress)
+        SetProgressHooks(nullptr);
+    // The documents go while the window they report to still exists.
+    delete FFrames;
+    FFrames = nullptr;
     DoneImageLibrary();
+    FSettings.FolderOpen = QString::fromStdString(FileFolders().LastOpen);
+    FSettings.FolderSave = QString::fromStdString(FileFolders().LastSave);
+    SaveSettings(*this, FSettings);
+    ClearSettingsFile();
 }
 
 QRect TFrmMain::DefaultBounds(const QRect &workArea)
@@ -28,4 +124,217 @@ QRect TFrmMain::DefaultBounds(const QRect &workArea)
     const int left = (workArea.width() - w) / 2;
     const int top = (workArea.height() - h) / 2;
     return QRect(workArea.left() + left, workArea.top() + top, w, h);
+}
+
+TImageFrameChild *TFrmMain::ActiveDocument() const
+{
+    return FFrames ? ::ActiveDocument(*FFrames) : nullptr;
+}
+
+// ---------------------------------------------------------------- documents
+
+void TFrmMain::FrameAdded(TFrameChild *frame)
+{
+    auto *document = qobject_cast<TImageFrameChild *>(frame);
+    if (!document)
+        return;
+    document->OnRefresh = [this](TImageFrameChild *) { Refresh(); };
+    document->OnPartnerChange = [this](TImageFrameChild *) { Refresh(); };
+    document->OnViewZoom = [this](TImageFrameChild *f) {
+        if (f == ActiveDocument())
+            Refresh();
+    };
+    document->OnViewMousePos = [this](TImageFrameChild *f, TPoint p) {
+        if (f == ActiveDocument())
+            ShowMousePosition(p);
+    };
+}
+
+void TFrmMain::Deactivated(TFrameChild *frame)
+{
+    if (auto *document = qobject_cast<TImageFrameChild *>(frame))
+        document->SuspendTool();
+}
+
+void TFrmMain::Activated(TFrameChild *frame)
+{
+    auto *document = qobject_cast<TImageFrameChild *>(frame);
+    if (document && document->HasImage) {
+        document->RestoreTool();
+        Refresh();
+        document->ImageBox->SetToolsEnabled(true);
+        document->ImageBox->setFocus();
+        return;
+    }
+    Refresh();
+}
+
+bool TFrmMain::CloseDocument(TFrameChild *frame)
+{
+    auto *document = qobject_cast<TImageFrameChild *>(frame);
+    if (document && document == ActiveDocument() && document->ImageBox->Tool() != tlNone)
+        document->ImageBox->SetTool(tlSelection);
+    PushBusy();
+    const bool closed = FFrames->CloseFrame(frame);
+    PopBusy();
+    return closed;
+}
+
+bool TFrmMain::CloseAllDocuments()
+{
+    if (FFrames->FrameCount() == 0)
+        return true;
+    TImageFrameChild *active = ActiveDocument();
+    for (int i = 0; i < FFrames->FrameCount(); ++i)
+        if (TImageFrameChild *document = DocumentFrame(*FFrames, i); document && document != active)
+            document->ResetSavedTool();
+    if (active && active->ImageBox->Tool() != tlNone)
+        active->ImageBox->SetTool(tlSelection);
+    PushBusy();
+    const bool closed = FFrames->CloseAll();
+    PopBusy();
+    return closed;
+}
+
+void TFrmMain::OpenCommand()
+{
+    OpenImage(*this, nullptr, {});
+}
+
+void TFrmMain::QueueOpen(const std::vector<std::string> &names)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, names] {
+            for (const std::string &name : names)
+                OpenImage(*this, nullptr, name);
+        },
+        Qt::QueuedConnection);
+}
+
+TImageDocument *TFrmMain::FindDocument(const std::string &fileName)
+{
+    const int i = FFrames->FindByTitle(fileName);
+    TImageFrameChild *frame = DocumentFrame(*FFrames, i);
+    return frame && frame->Document().HasFile ? &frame->Document() : nullptr;
+}
+
+void TFrmMain::ActivateDocument(TImageDocument *document)
+{
+    if (TImageFrameChild *frame = FrameOfDocument(*FFrames, document))
+        FFrames->SelectFrame(frame);
+}
+
+TImageDocument *TFrmMain::AddDocument(std::unique_ptr<TImageDocument> document)
+{
+    return &OpenDocumentImage(*FFrames, std::move(document))->Document();
+}
+
+void TFrmMain::DocumentReloaded(TImageDocument *document)
+{
+    if (TImageFrameChild *frame = FrameOfDocument(*FFrames, document))
+        frame->LoadDocumentImage();
+}
+
+void TFrmMain::RefreshDocument(TImageDocument *document)
+{
+    if (TImageFrameChild *frame = FrameOfDocument(*FFrames, document))
+        frame->SyncFromDocument();
+    Refresh();
+}
+
+void TFrmMain::ApplyAutomaticToneMapping(TImageDocument *document)
+{
+    TImageFrameChild *frame = FrameOfDocument(*FFrames, document);
+    // Without its undo step the original values could not come back.
+    if (!frame || !SaveUndo(*frame, 1, "Automatic tone mapping"))
+        return;
+    ToneMapImage(document->Image, 3, false, 0, WholeRect);
+    if (TUndoItem *item = document->UndoList.CurrentItem())
+        item->Tags[utAutoToneMap] = 3;
+    document->HdrState = 0;
+    frame->ImageBox->RepaintAll();
+}
+
+// ---------------------------------------------------------------- status
+
+void TFrmMain::Refresh()
+{
+    const TImageFrameChild *document = ActiveDocument();
+    if (!document || !document->HasImage) {
+        FSizeField->clear();
+        FZoomField->clear();
+        FPositionField->clear();
+        FFileField->setText("<No file>");
+        return;
+    }
+    const TImageDocument &d = document->Document();
+    FSizeField->setText(QString::asprintf("%d x %d (%s)", d.Image.Width(), d.Image.Height(),
+                                          d.AlphaEnabled ? "RGBA 128 bits" : "RGB 96 bits"));
+    FZoomField->setText(QString::number(RoundEven(double(document->ImageBox->Zoom()) * 100)) + "%");
+    FFileField->setText(d.HasFile ? QString::fromStdString(d.FileName) : QString("<No file>"));
+}
+
+void TFrmMain::ShowMousePosition(TPoint p)
+{
+    FPositionField->setText(QString::asprintf("X:Y = %d:%d", p.X, p.Y));
+}
+
+// ---------------------------------------------------------------- window events
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (FShownOnce)
+        return;
+    FShownOnce = true;
+    statusBar()->showMessage("Ready");
+    Refresh();
+    if (!FStartFile.empty() && QFileInfo(QString::fromStdString(FStartFile)).isFile())
+        QueueOpen({FStartFile});
+}
+
+void TFrmMain::closeEvent(QCloseEvent *event)
+{
+    if (IsBusy() || !CloseAllDocuments())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TFrmMain::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text == "o" || text == "O") {
+        event->accept();
+        OpenCommand();
+        return;
+    }
+    TImageFrameChild *document = ActiveDocument();
+    if (document && document->HasImage && document->ImageBox->ZoomKey(text)) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            return;
+        }
+}
+
+void TFrmMain::dropEvent(QDropEvent *event)
+{
+    // Opened after the drop has finished, so that no question or message
+    // box shows while the source of the drag waits.
+    std::vector<std::string> names;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            names.push_back(url.toLocalFile().toStdString());
+    QueueOpen(names);
+    event->acceptProposedAction();
 }

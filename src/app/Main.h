@@ -1,17 +1,94 @@
-// The main window.
+// The main window: the frame area with its page bar, the open, drop and
+// close flows of the documents, and room for the tool palette, the side bar
+// and the status fields around the documents.
 #pragma once
+
+#include "app/FileCommands.h"
+#include "app/Settings.h"
+#include "app/StatusProgress.h"
+#include "io/MessageBox.h"
 
 #include <QMainWindow>
 
-#include "io/MessageBox.h"
+#include <string>
+#include <vector>
 
-class TFrmMain : public QMainWindow {
+class QLabel;
+class TFrameControl;
+class TFramePageBar;
+class TFrameChild;
+class TImageFrameChild;
+
+class TFrmMain : public QMainWindow, public TDocumentHost {
     Q_OBJECT
 public:
-    explicit TFrmMain(QWidget *parent = nullptr);
+    // settingsFolder: where "lumini.ini" lives; empty for the usual place
+    // (the program's folder when writable, else the user's config folder).
+    explicit TFrmMain(QWidget *parent = nullptr, const QString &settingsFolder = QString());
     ~TFrmMain() override;
 
     // Default bounds from the work area: three quarters of its height, 16:9
     // wide but no wider than the work area, centred (integer arithmetic).
     static QRect DefaultBounds(const QRect &workArea);
+
+    TFrameControl *Frames() const { return FFrames; }
+    TFramePageBar *PageBar() const { return FPageBar; }
+    TImageFrameChild *ActiveDocument() const;
+    // Hosts for the tool palette (top), a left panel and the side bar
+    // (right); hidden while empty.
+    QWidget *PaletteHost() const { return FPaletteHost; }
+    QWidget *LeftHost() const { return FLeftHost; }
+    QWidget *SideBarHost() const { return FSideBarHost; }
+
+    // The file named on the command line, opened once the window is shown.
+    void SetStartFile(const std::string &name) { FStartFile = name; }
+    // The "Automatic tone mapping" option.
+    bool AutoToneMap = true;
+
+    // "Open": asks for a file.
+    void OpenCommand();
+    // What a close box and "Close" do.
+    bool CloseDocument(TFrameChild *frame);
+    // "Close all": false when a document refused.
+    bool CloseAllDocuments();
+    // Status fields after a change of document, zoom or image.
+    void Refresh();
+
+    // TDocumentHost
+    TImageDocument *FindDocument(const std::string &fileName) override;
+    void ActivateDocument(TImageDocument *document) override;
+    TImageDocument *AddDocument(std::unique_ptr<TImageDocument> document) override;
+    void DocumentReloaded(TImageDocument *document) override;
+    void RefreshDocument(TImageDocument *document) override;
+    bool AutomaticToneMapping() const override { return AutoToneMap; }
+    void ApplyAutomaticToneMapping(TImageDocument *document) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void FrameAdded(TFrameChild *frame);
+    void Activated(TFrameChild *frame);
+    void Deactivated(TFrameChild *frame);
+    // Opens the files in order once the current event has been handled.
+    void QueueOpen(const std::vector<std::string> &names);
+    void ShowMousePosition(TPoint p);
+
+    TFrameControl *FFrames = nullptr;
+    TFramePageBar *FPageBar = nullptr;
+    QWidget *FPaletteHost = nullptr;
+    QWidget *FLeftHost = nullptr;
+    QWidget *FSideBarHost = nullptr;
+    QLabel *FSizeField = nullptr;
+    QLabel *FZoomField = nullptr;
+    QLabel *FPositionField = nullptr;
+    QLabel *FFileField = nullptr;
+    TStatusProgress FProgress;
+    TMainSettings FSettings;
+    std::string FStartFile;
+    bool FShownOnce = false;
 };

@@ -40,6 +40,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(ApplicationTitle);
     InstallQtMessageBoxes();
     TFrmMain window;
+    if (argc > 1)
+        window.SetStartFile(argv[1]);
     window.show();
     return app.exec();
 }
