@@ -10,40 +10,14 @@
 
 namespace {
 
-// The value used for pi by the Lanczos kernel, also as the divisor of its
-// second factor.
-constexpr float LanczosPi = 3.1416f;
-
 float KernelBox(float x)
 {
     return x > -0.5f && x <= 0.5f ? 1.0f : 0.0f;
 }
 
-float KernelBilinear(float x)
-{
-    x = std::fabs(x);
-    return x < 1 ? 1 - x : 0;
-}
-
-float KernelHermite(float x)
-{
-    x = std::fabs(x);
-    return x < 1 ? (2 * x - 3) * x * x + 1 : 0;
-}
-
-float KernelBell(float x)
-{
-    x = std::fabs(x);
-    if (x < 0.5f)
-        return 0.75f - x * x;
-    if (x < 1.5f) {
-        const float t = x - 1.5f;
-        return 0.5f * t * t;
-    }
-    return 0;
-}
-
-float KernelBicubic(float x)
+// The resizer's table writes these two in another expression order than
+// the sampler's; at single precision that order decides the last bit.
+float ResizeBicubic(float x)
 {
     x = std::fabs(x);
     if (x < 1)
@@ -53,29 +27,7 @@ float KernelBicubic(float x)
     return 0;
 }
 
-float KernelSpline(float x)
-{
-    x = std::fabs(x);
-    if (x < 1)
-        return x * x * x / 2 - x * x + 2.0f / 3.0f;
-    if (x < 2) {
-        const float t = 2 - x;
-        return t * t * t / 6;
-    }
-    return 0;
-}
-
-float KernelLagrange(float x)
-{
-    x = std::fabs(x);
-    if (x < 1)
-        return (x - 1) * (x + 1) * (x - 2) / 2;
-    if (x < 2)
-        return -(x - 1) * (x - 2) * (x - 3) / 6;
-    return 0;
-}
-
-float KernelMitchell(float x)
+float ResizeMitchell(float x)
 {
     x = std::fabs(x);
     if (x < 1)
@@ -85,30 +37,14 @@ float KernelMitchell(float x)
     return 0;
 }
 
-float Sinc(float t)
-{
-    const float a = LanczosPi * t;
-    return std::sin(a) / a;
-}
-
-float KernelLanczos(float x)
-{
-    x = std::fabs(x);
-    if (x == 0)
-        return 1;
-    if (x < 3)
-        return Sinc(x) * Sinc(x / LanczosPi);
-    return 0;
-}
-
 struct TFilterInfo {
     TResizeKernel Kernel;
     float Support;
 };
 
 constexpr TFilterInfo Filters[ResizeFilterCount] = {
-    {KernelBox, 0.5f},    {KernelBilinear, 1.0f}, {KernelHermite, 1.0f},  {KernelBell, 1.5f},    {KernelBicubic, 2.0f},
-    {KernelSpline, 2.0f}, {KernelLagrange, 2.0f}, {KernelMitchell, 2.0f}, {KernelLanczos, 3.0f},
+    {KernelBox, 0.5f},     {KernelBilinear, 1.0f}, {KernelHermite, 1.0f},  {KernelBell, 1.5f},    {ResizeBicubic, 2.0f},
+    {KernelBSpline, 2.0f}, {KernelLagrange, 2.0f}, {ResizeMitchell, 2.0f}, {KernelLanczos, 3.0f},
 };
 
 float EffectiveSupport(TResizeKernel kernel, float support)

@@ -417,9 +417,7 @@ void FillRectBlend(const TPixelHdr &colour, THdrImage *image, const TRect &rect,
 
 // ---------------------------------------------------------------- sampler
 
-namespace {
-
-constexpr float LanczosP = 3.1416f;
+static constexpr float LanczosP = 3.1416f;
 
 float KernelBilinear(float x)
 {
@@ -487,7 +485,7 @@ float KernelMitchell(float x)
     return 0;
 }
 
-float Sinc(float t)
+static float Sinc(float t)
 {
     const float a = t * LanczosP;
     return std::sin(a) / a;
@@ -502,6 +500,8 @@ float KernelLanczos(float x)
         return Sinc(x) * Sinc(x / LanczosP);
     return 0;
 }
+
+namespace {
 
 using TKernelFn = float (*)(float);
 

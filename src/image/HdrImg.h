@@ -337,6 +337,17 @@ private:
     float (*FKernel)(float) = nullptr;
 };
 
+// The interpolation kernels of filters 2..9 (x is taken as |x|; 0 at and
+// beyond the support). The resizer shares them.
+float KernelBilinear(float x);
+float KernelHermite(float x);
+float KernelBell(float x);
+float KernelBicubic(float x);
+float KernelBSpline(float x);
+float KernelLagrange(float x);
+float KernelMitchell(float x);
+float KernelLanczos(float x);
+
 // Weight function of filters 2..9 (identity 0 outside) and its radius.
 float FilterKernel(int filter, float x);
 int FilterRadius(int filter);
