@@ -4,6 +4,7 @@
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
 #include "view/MultiFrame.h"
+#include "view/tools/SelectionTools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -148,6 +149,10 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
         if (f == ActiveDocument())
             ShowMousePosition(p);
     };
+    document->OnViewSelectionRect = [this](TImageFrameChild *f, const TRect &r) {
+        if (f == ActiveDocument())
+            ShowFileField(r);
+    };
 }
 
 void TFrmMain::Deactivated(TFrameChild *frame)
@@ -272,7 +277,20 @@ void TFrmMain::Refresh()
     FSizeField->setText(QString::asprintf("%d x %d (%s)", d.Image.Width(), d.Image.Height(),
                                           d.AlphaEnabled ? "RGBA 128 bits" : "RGB 96 bits"));
     FZoomField->setText(QString::number(RoundEven(double(document->ImageBox->Zoom()) * 100)) + "%");
-    FFileField->setText(d.HasFile ? QString::fromStdString(d.FileName) : QString("<No file>"));
+    ShowFileField(document->ImageBox->SelectionVisible() ? document->ImageBox->Selection()->Selection().BoxRect()
+                                                         : EmptyRect);
+}
+
+void TFrmMain::ShowFileField(const TRect &r)
+{
+    const TImageFrameChild *document = ActiveDocument();
+    if (!RectIsEmpty(r))
+        FFileField->setText(QString::asprintf("%d:%d => %d:%d (%d:%d:%f)", r.Left, r.Top, r.Right - 1, r.Bottom - 1,
+                                              r.Width(), r.Height(), double(r.Width()) / r.Height()));
+    else if (document && document->Document().HasFile)
+        FFileField->setText(QString::fromStdString(document->Document().FileName));
+    else
+        FFileField->setText("<No file>");
 }
 
 void TFrmMain::ShowMousePosition(TPoint p)

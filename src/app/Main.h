@@ -77,6 +77,8 @@ private:
     // Opens the files in order once the current event has been handled.
     void QueueOpen(const std::vector<std::string> &names);
     void ShowMousePosition(TPoint p);
+    // Status field 4: a selection or stroke rectangle, else the file name.
+    void ShowFileField(const TRect &r);
 
     TFrameControl *FFrames = nullptr;
     TFramePageBar *FPageBar = nullptr;

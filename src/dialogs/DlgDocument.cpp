@@ -10,7 +10,7 @@ QString TUndoDialogDocument::UndoCaption()
 
 bool TUndoDialogDocument::SaveUndo(int kind, const QString &caption)
 {
-    return ::SaveUndo(FHost, kind, caption.toStdString(), Selection);
+    return ::SaveUndo(FHost, kind, caption.toStdString(), WorkRect());
 }
 
 void TUndoDialogDocument::RestoreUndo()
@@ -33,7 +33,7 @@ void TUndoDialogDocument::ApplySelection()
 
 void TUndoDialogDocument::Repaint()
 {
-    TRect area = Selection;
+    TRect area = WorkRect();
     ClipToImage(area, FHost.UndoImage());
     FHost.UndoRepaint(area, false);
 }
