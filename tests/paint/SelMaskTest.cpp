@@ -93,12 +93,13 @@ TEST(SelectionMask, EllipseIsExactInsideAndOutsideAndSoftOnItsEdge)
             total += v;
             // Pixels wholly within the ellipse shrunk by 0.75 pixel are in,
             // pixels wholly out of it grown by 0.75 pixel are out.
-            if (CornersOfPixel(x, y, -0.75, true))
+            if (CornersOfPixel(x, y, -0.75, true)) {
                 ASSERT_EQ(v, 1.0f) << x << "," << y;
-            else if (CornersOfPixel(x, y, 0.75, false))
+            } else if (CornersOfPixel(x, y, 0.75, false)) {
                 ASSERT_EQ(v, 0.0f) << x << "," << y;
-            else if (v > 0 && v < 1)
+            } else if (v > 0 && v < 1) {
                 ++soft;
+            }
         }
     // The area of the ellipse, pi x 20 x 15, within 1 % (the outline is a
     // polygon of 24 vertices at this size), and antialiased edges.
