@@ -39,17 +39,23 @@ void ExpectDisc(const THdrImage &img, int cx, int cy, int radius, double c, doub
         }
 }
 
+TRadialRetouchParams Disc(int x, int y, int radius, int filter, int amount)
+{
+    TRadialRetouchParams p;
+    p.X = x;
+    p.Y = y;
+    p.Radius = radius;
+    p.Filter = filter;
+    p.Amount = amount;
+    return p;
+}
+
 } // namespace
 
 TEST(RadialRetouch, HighlightsFallOffFromWhiteAtTheCentreToNothingAtTheRadius)
 {
     auto img = Grey(40, 30, 0.25f);
-    TRadialRetouchParams p;
-    p.X = 20;
-    p.Y = 15;
-    p.Filter = rfHighlights;
-    p.Radius = 10;
-    p.Amount = 100;
+    TRadialRetouchParams p = Disc(20, 15, 10, rfHighlights, 100);
     p.Contour = 3; // c = 1.75
     ASSERT_TRUE(ApplyRadialRetouch(*img, WholeRect, p));
     EXPECT_EQ(img->Pixel(20, 15).Red, 1.0f);
@@ -74,14 +80,9 @@ TEST(RadialRetouch, ModesContoursAndAmountsFollowTheFormula)
     };
     for (const TCase &c : cases) {
         auto img = Grey(50, 50, 0.25f);
-        TRadialRetouchParams p;
-        p.X = 24;
-        p.Y = 26;
-        p.Radius = 17;
-        p.Filter = c.Filter;
+        TRadialRetouchParams p = Disc(24, 26, 17, c.Filter, c.Amount);
         p.Mode = c.Mode;
         p.Contour = c.Contour;
-        p.Amount = c.Amount;
         p.Luminosity = c.Luminosity;
         ASSERT_TRUE(ApplyRadialRetouch(*img, WholeRect, p));
         SCOPED_TRACE(c.Filter);
@@ -92,12 +93,7 @@ TEST(RadialRetouch, ModesContoursAndAmountsFollowTheFormula)
 TEST(RadialRetouch, ACentreNearTheBorderBlendsOnlyTheCoveredPixels)
 {
     auto img = Grey(30, 20, 0.5f);
-    TRadialRetouchParams p;
-    p.X = 2;
-    p.Y = 3;
-    p.Filter = rfShadows;
-    p.Radius = 10;
-    p.Amount = 100;
+    const TRadialRetouchParams p = Disc(2, 3, 10, rfShadows, 100);
     ASSERT_TRUE(ApplyRadialRetouch(*img, WholeRect, p));
     ExpectDisc(*img, 2, 3, 10, 1.75, 1.0, 0.5f, [](double v, double w) { return v - v * w; });
 
