@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "adjust/ToneMap.h"
+#include "app/ToolActions.h"
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
 #include "view/MultiFrame.h"
@@ -99,6 +100,8 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     LoadSettings(*this, FSettings);
     FileFolders().LastOpen = FSettings.FolderOpen.toStdString();
     FileFolders().LastSave = FSettings.FolderSave.toStdString();
+    FToolActions = std::make_unique<TToolActions>(FSettings.Tools);
+    FToolActions->OnReportRect = [this](const TRect &r) { ShowAreaRect(r); };
     Refresh();
 }
 
@@ -149,9 +152,13 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
         if (f == ActiveDocument())
             ShowMousePosition(p);
     };
+    document->ImageBox->OnToolNotify = [this, document](TVirtualChild *sender, int code) {
+        FToolActions->ToolNotify(*document, sender, code);
+    };
     document->OnViewSelectionRect = [this](TImageFrameChild *f, const TRect &r) {
+        FToolActions->UpdatePaintClip(*f);
         if (f == ActiveDocument())
-            ShowFileField(r);
+            ShowAreaRect(r);
     };
 }
 
@@ -277,11 +284,11 @@ void TFrmMain::Refresh()
     FSizeField->setText(QString::asprintf("%d x %d (%s)", d.Image.Width(), d.Image.Height(),
                                           d.AlphaEnabled ? "RGBA 128 bits" : "RGB 96 bits"));
     FZoomField->setText(QString::number(RoundEven(double(document->ImageBox->Zoom()) * 100)) + "%");
-    ShowFileField(document->ImageBox->SelectionVisible() ? document->ImageBox->Selection()->Selection().BoxRect()
-                                                         : EmptyRect);
+    ShowAreaRect(document->ImageBox->SelectionVisible() ? document->ImageBox->Selection()->Selection().BoxRect()
+                                                        : EmptyRect);
 }
 
-void TFrmMain::ShowFileField(const TRect &r)
+void TFrmMain::ShowAreaRect(const TRect &r)
 {
     const TImageFrameChild *document = ActiveDocument();
     if (!RectIsEmpty(r))

@@ -6,7 +6,8 @@
 // inverted mask (1 outside the selection) with the image position of the
 // mask's top-left corner, through which every preview mixes the saved
 // pixels back. A document frame overrides WorkRect and ApplySelection to
-// ask its view instead.
+// ask its view instead. Area snapshots (kind 6) start empty and save the
+// area their dialog asks for before it applies.
 #pragma once
 
 #include "dialogs/DlgManager.h"
@@ -27,6 +28,7 @@ public:
     bool SaveUndo(int kind, const QString &caption) override;
     void RestoreUndo() override;
     void DeleteUndo() override;
+    bool SnapshotArea(const TRect &area) override;
     void ApplySelection() override;
     void Repaint() override;
 

@@ -124,6 +124,9 @@ public:
     std::function<bool(int notches, TPoint p)> OnWheel;
     std::function<void(TPoint imagePos)> OnMousePos;
     std::function<void(TVirtualChild *sender, int code)> OnToolNotify;
+    // Keys held during the last wheel turn (Ctrl makes tool sizes move by
+    // 10).
+    Qt::KeyboardModifiers WheelModifiers() const { return FWheelModifiers; }
 
 protected:
     // Whether a wheel turn may take the focus (the frame decides with more
@@ -145,6 +148,7 @@ private:
     TSelection *ShownSelection() const;
     int FTool = tlNone;
     int FWheelRest = 0;
+    Qt::KeyboardModifiers FWheelModifiers;
     bool FFromCentre = false;
     TVirtualSelCtrl *FSelection = nullptr;
 };

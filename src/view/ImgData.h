@@ -72,6 +72,9 @@ public:
     // What the parameter dialogs work on.
     TFrameDialogDocument DialogDocument{*this};
 
+    // The selection's coverage over its rectangle, which the painting tool
+    // of the view is limited to (empty when the selection needs no mask).
+    TPlacedMask PaintMask;
     // Rectangle saved by the line tool's undo record.
     TRect ToolRect = EmptyRect;
     // The view's tool put aside while the document is inactive; 0 none.
