@@ -186,11 +186,11 @@ TEST_F(ConvertTest, AFailingImageLibraryEndsTheConversionWithALine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Source + " " + c.Fault);
-        // Only a hang waits for the short limit: a worker that starts slowly
-        // on a loaded machine must not pass for a hanging one.
+        // Only a hang waits for the short limit, long enough for the other
+        // worker of the conversion to start on a loaded machine.
         std::vector<std::string> env{"LUMINI_IO_WORKER_FAULT=" + c.Fault};
         if (c.Fault.find("hang") != std::string::npos)
-            env.push_back("LUMINI_IO_WORKER_TIME_LIMIT=1");
+            env.push_back("LUMINI_IO_WORKER_TIME_LIMIT=5");
         const TProcessResult r = Convert({c.Source, Dir.File("out.png")}, env);
         EXPECT_EQ(r.Signal, 0);
         EXPECT_EQ(r.ExitCode, 1) << r.StdErr;

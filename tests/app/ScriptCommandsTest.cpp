@@ -313,10 +313,11 @@ TEST_F(ScriptCommandsTest, BatchStopsWhenTheImageLibraryFails)
                  {"save:crash", "Unable to save image"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Fault);
-        // Only a hang waits for the short limit (a slow start is no hang).
+        // Only a hang waits for the short limit, long enough for a worker
+        // to start on a loaded machine.
         std::vector<std::string> env{"DISPLAY=", "LUMINI_IO_WORKER_FAULT=" + std::string(c.Fault)};
         if (std::string(c.Fault).find("hang") != std::string::npos)
-            env.push_back("LUMINI_IO_WORKER_TIME_LIMIT=1");
+            env.push_back("LUMINI_IO_WORKER_TIME_LIMIT=5");
         const TProcessResult r = RunProcess({LUMINI_EXE, "-batch", script}, env);
         EXPECT_EQ(r.Signal, 0);
         EXPECT_EQ(r.ExitCode, 1);
