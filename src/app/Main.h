@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class TMainActions;
 class TFrameControl;
 class TFramePageBar;
 class TFrameChild;
@@ -44,6 +45,9 @@ public:
     void SetStartFile(const std::string &name) { FStartFile = name; }
     // The "Automatic tone mapping" option.
     bool AutoToneMap = true;
+    TToolSettings &ToolSettings() { return FSettings.Tools; }
+    // The command set behind every menu entry, button and key.
+    TMainActions *Actions() const { return FActions; }
 
     // "Open": asks for a file.
     void OpenCommand();
@@ -51,7 +55,8 @@ public:
     bool CloseDocument(TFrameChild *frame);
     // "Close all": false when a document refused.
     bool CloseAllDocuments();
-    // Status fields after a change of document, zoom or image.
+    // Menus, panels and status fields after a change of document, zoom or
+    // image (UpdateMainWindow with every bit).
     void Refresh();
 
     // TDocumentHost
@@ -66,7 +71,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -77,7 +81,9 @@ private:
     // Opens the files in order once the current event has been handled.
     void QueueOpen(const std::vector<std::string> &names);
     void ShowMousePosition(TPoint p);
+    void ShowStatus();
 
+    TMainActions *FActions = nullptr;
     TFrameControl *FFrames = nullptr;
     TFramePageBar *FPageBar = nullptr;
     QWidget *FPaletteHost = nullptr;
