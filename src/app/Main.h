@@ -10,11 +10,13 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class QLabel;
 class TMainActions;
+class TToolActions;
 class TFrameControl;
 class TFramePageBar;
 class TFrameChild;
@@ -45,7 +47,6 @@ public:
     void SetStartFile(const std::string &name) { FStartFile = name; }
     // The "Automatic tone mapping" option.
     bool AutoToneMap = true;
-    TToolSettings &ToolSettings() { return FSettings.Tools; }
     // The command set behind every menu entry, button and key.
     TMainActions *Actions() const { return FActions; }
 
@@ -58,6 +59,13 @@ public:
     // Menus, panels and status fields after a change of document, zoom or
     // image (UpdateMainWindow with every bit).
     void Refresh();
+    // Status field 4 shows a rectangle (a selection, a paint stroke); an
+    // empty one brings back the file name.
+    void ShowAreaRect(const TRect &rect);
+
+    // The tool settings (palette, settings file) and what the tools report.
+    TToolSettings &ToolSettings() { return FSettings.Tools; }
+    TToolActions &ToolActions() const { return *FToolActions; }
 
     // TDocumentHost
     TImageDocument *FindDocument(const std::string &fileName) override;
@@ -95,6 +103,7 @@ private:
     QLabel *FFileField = nullptr;
     TStatusProgress FProgress;
     TMainSettings FSettings;
+    std::unique_ptr<TToolActions> FToolActions;
     std::string FStartFile;
     bool FShownOnce = false;
 };
