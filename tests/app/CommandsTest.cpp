@@ -331,3 +331,33 @@ TEST_F(CommandsTest, AltOpensTheMenuWhenIdleOrWithTheSelectionTool)
     frame->ImageBox->SetTool(tlScroll);
     EXPECT_TRUE(popupAfterAlt().isEmpty());
 }
+
+TEST_F(CommandsTest, CropKeepsTheSelectionsBoxAndClearsOutsideItsShape)
+{
+    Window->show();
+    Window->ToolSettings().SecondColor = 0x0000FF; // red
+    TImageFrameChild *frame = AddPattern(*Window, 70, 35);
+    THdrImageBox *view = frame->ImageBox;
+    EXPECT_FALSE(Actions().Enabled(cmCrop));
+    view->ShowOrHideSelection(); // a box inset by about a seventh
+    view->SetSelectionShape(1);  // an ellipse
+    const TRect box = view->SelectionRect();
+    ASSERT_TRUE(box.Left > 0 && box.Top > 0 && box.Right < 70 && box.Bottom < 35);
+    view->SetInverted(true);
+    EXPECT_FALSE(Actions().Enabled(cmCrop));
+    view->SetInverted(false);
+    ASSERT_TRUE(ChooseFromMenu({"Image", "Crop"}));
+    const THdrImage &image = frame->Document().Image;
+    ASSERT_EQ(image.Width(), box.Width());
+    ASSERT_EQ(image.Height(), box.Height());
+    EXPECT_FALSE(view->SelectionVisible());
+    // The corners lie outside the ellipse, the centre inside.
+    const TPixelHdr red{0, 0, 1, 1};
+    EXPECT_TRUE(SamePixel(image.Pixel(0, 0), red));
+    EXPECT_TRUE(SamePixel(image.Pixel(box.Width() - 1, box.Height() - 1), red));
+    const int cx = box.Width() / 2, cy = box.Height() / 2;
+    EXPECT_TRUE(SamePixel(image.Pixel(cx, cy), PatternPixel(box.Left + cx, box.Top + cy)));
+    QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(image.Width(), 70);
+    EXPECT_TRUE(SamePixel(image.Pixel(box.Left, box.Top), PatternPixel(box.Left, box.Top)));
+}

@@ -116,7 +116,7 @@ bool TMainActions::Usable() const
 bool TMainActions::SelectionShown() const
 {
     const TImageFrameChild *frame = ActiveFrame();
-    return frame && frame->ImageBox->SelectionShown();
+    return frame && frame->ImageBox->SelectionVisible();
 }
 
 bool TMainActions::Locked() const
@@ -129,11 +129,9 @@ bool TMainActions::Locked() const
 void TMainActions::DropSelection()
 {
     TImageFrameChild *frame = ActiveFrame();
-    if (!frame || !frame->ImageBox->Selection)
+    if (!frame || !frame->ImageBox->Selection())
         return;
-    frame->ImageBox->DestroyChild(frame->ImageBox->Selection);
-    frame->DialogDocument.Selection = WholeRect;
-    frame->DialogDocument.InvertedMask = nullptr;
+    frame->ImageBox->DeleteSelection();
     UpdateMainWindow(umSelection);
 }
 

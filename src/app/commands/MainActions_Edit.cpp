@@ -9,11 +9,6 @@ void TMainActions::UndoRedo(bool redo)
     TImageFrameChild *frame = ActiveFrame();
     if (!frame)
         return;
-    const TUndoList &list = frame->Document().UndoList;
-    // A whole-image record may bring back another size: the selection goes.
-    const auto *record = dynamic_cast<const TUndoHdrItem *>(redo ? list.NextItem() : list.CurrentItem());
-    if (record && record->Mode() == 0)
-        DropSelection();
     if (redo)
         RedoCommand(*frame);
     else

@@ -5,15 +5,16 @@
 #include "filters/HdrGeometry.h"
 #include "image/HdrOps.h"
 
+#include <new>
+
 namespace {
-// Pixels outside the selection mask move toward the clear colour by the
-// inverted mask's value.
-void ClearOutside(THdrImage &image, const TRect &bounds, const THdrAlpha &inverted, int x, int y,
-                  const TPixelHdr &clear)
+// Pixels outside the selection move toward the clear colour by the value
+// of the inverted mask (1 outside).
+void ClearOutside(THdrImage &image, const TRect &bounds, const TPlacedMask &inverted, const TPixelHdr &clear)
 {
     THdrImage cleared;
     cleared.SetSizeFill(bounds.Width(), bounds.Height(), clear);
-    MixThroughMask(image, cleared, bounds, inverted, x, y);
+    MixThroughMask(image, cleared, bounds, inverted.Mask, inverted.Origin.X, inverted.Origin.Y);
 }
 } // namespace
 
@@ -54,18 +55,24 @@ void TMainActions::Rotate180()
 void TMainActions::Crop()
 {
     TImageFrameChild *frame = ActiveFrame();
-    if (!frame || !SelectionShown())
+    if (!frame || !SelectionShown() || frame->ImageBox->SelectionInverted())
         return;
-    const TUndoDialogDocument &selection = frame->DialogDocument;
-    TRect bounds = selection.Selection;
+    TRect bounds = frame->ImageBox->SelectionRect();
     if (!ClipToImage(bounds, frame->Document().Image))
         return;
-    const TPixelHdr clear = EraseColour(*frame);
+    TPlacedMask outside;
+    try {
+        if (frame->ImageBox->HasSelection())
+            outside = frame->ImageBox->SelectionMask(true, bounds);
+    } catch (const std::bad_alloc &) {
+        ShowMessageBox("", "Not enough memory to crop the image.", mkWarning);
+        return;
+    }
     if (!BeginCommand(Caption(cmCrop), ffGeometry | ffKeepSelection))
         return;
     THdrImage &image = frame->Document().Image;
-    if (selection.InvertedMask)
-        ClearOutside(image, bounds, *selection.InvertedMask, selection.MaskX, selection.MaskY, clear);
+    if (!outside.IsEmpty())
+        ClearOutside(image, bounds, outside, EraseColour(*frame));
     if (!CropInPlace(image, bounds))
         CancelLast(*frame);
     DropSelection();

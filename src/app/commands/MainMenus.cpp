@@ -220,7 +220,7 @@ void InstallImageContextMenu(TMainActions &actions, TImageFrameChild *frame)
         if (box->Frame() != actions.ActiveFrame() || box->Tool() != tlSelection || actions.Locked() ||
             (tool && tool->IsBusy()))
             return;
-        const TContextMenu which = box->SelectionShown() ? cxSelection : cxImage;
+        const TContextMenu which = box->SelectionVisible() ? cxSelection : cxImage;
         PopupMenu(actions, ContextMenuTree(which), box->mapToGlobal(pos), box);
     });
 }
@@ -281,9 +281,8 @@ bool Selection(const TMainActions &a)
 
 bool CanCrop(const TMainActions &a)
 {
-    // An inverted selection works on the whole image rectangle.
     const TImageFrameChild *f = Frame(a);
-    return f && a.SelectionShown() && !(f->DialogDocument.Selection == WholeRect);
+    return f && a.SelectionShown() && !f->ImageBox->SelectionInverted();
 }
 
 bool HasAlpha(const TMainActions &a)
