@@ -1,6 +1,10 @@
 #include "app/Main.h"
 
 #include "adjust/ToneMap.h"
+#include "app/window/SideBar.h"
+#include "app/window/StatusBar.h"
+#include "app/window/ToolPalette.h"
+#include "app/window/WindowPanels.h"
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
 #include "view/MultiFrame.h"
@@ -10,10 +14,8 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,21 +57,11 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     grid->addWidget(FLeftHost, 1, 0);
     grid->addWidget(documents, 1, 1);
     grid->addWidget(FSideBarHost, 1, 2);
+    FPanels = new TWindowPanels(*this, column);
+    grid->addWidget(FPanels->Status(), 2, 0, 1, 3);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
     setCentralWidget(central);
-
-    FSizeField = new QLabel(this);
-    FZoomField = new QLabel(this);
-    FPositionField = new QLabel(this);
-    FFileField = new QLabel(this);
-    FSizeField->setMinimumWidth(200);
-    FZoomField->setMinimumWidth(80);
-    FPositionField->setMinimumWidth(150);
-    statusBar()->addPermanentWidget(FSizeField);
-    statusBar()->addPermanentWidget(FZoomField);
-    statusBar()->addPermanentWidget(FPositionField);
-    statusBar()->addPermanentWidget(FFileField, 1);
 
     FFrames->DefaultTitle = "New";
     FFrames->FrameClassName = "TImageFrameChild";
@@ -90,14 +82,18 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     FPageBar->OnAddClick = [this] { OpenCommand(); };
     FFrames->SetPageBar(FPageBar);
 
-    FProgress.SetMessage = [this](const QString &text) { statusBar()->showMessage(text); };
-    FProgress.Message = [this] { return statusBar()->currentMessage(); };
+    FProgress.SetMessage = [this](const QString &text) { FPanels->Status()->SetMessage(text); };
+    FProgress.Message = [this] { return FPanels->Status()->Message(); };
     SetProgressHooks(&FProgress);
     InitImageLibrary();
     SetSettingsFile(QString(), settingsFolder);
     LoadSettings(*this, FSettings);
     FileFolders().LastOpen = FSettings.FolderOpen.toStdString();
     FileFolders().LastSave = FSettings.FolderSave.toStdString();
+    ToolSettings() = FSettings.Tools;
+    FPanels->SideBar()->SetToolWindows(FSettings.ToolWindows);
+    FPanels->SideBar()->OnToolWindowsChanged = [this](int32_t bits) { FSettings.ToolWindows = bits; };
+    FPanels->Update(wuToolSettings);
     Refresh();
 }
 
@@ -111,6 +107,7 @@ TFrmMain::~TFrmMain()
     DoneImageLibrary();
     FSettings.FolderOpen = QString::fromStdString(FileFolders().LastOpen);
     FSettings.FolderSave = QString::fromStdString(FileFolders().LastSave);
+    FSettings.Tools = ToolSettings();
     SaveSettings(*this, FSettings);
     ClearSettingsFile();
 }
@@ -146,8 +143,9 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
     };
     document->OnViewMousePos = [this](TImageFrameChild *f, TPoint p) {
         if (f == ActiveDocument())
-            ShowMousePosition(p);
+            FPanels->ShowMousePosition(f, p);
     };
+    FPanels->WatchView(document->ImageBox);
 }
 
 void TFrmMain::Deactivated(TFrameChild *frame)
@@ -260,24 +258,7 @@ void TFrmMain::ApplyAutomaticToneMapping(TImageDocument *document)
 
 void TFrmMain::Refresh()
 {
-    const TImageFrameChild *document = ActiveDocument();
-    if (!document || !document->HasImage) {
-        FSizeField->clear();
-        FZoomField->clear();
-        FPositionField->clear();
-        FFileField->setText("<No file>");
-        return;
-    }
-    const TImageDocument &d = document->Document();
-    FSizeField->setText(QString::asprintf("%d x %d (%s)", d.Image.Width(), d.Image.Height(),
-                                          d.AlphaEnabled ? "RGBA 128 bits" : "RGB 96 bits"));
-    FZoomField->setText(QString::number(RoundEven(double(document->ImageBox->Zoom()) * 100)) + "%");
-    FFileField->setText(d.HasFile ? QString::fromStdString(d.FileName) : QString("<No file>"));
-}
-
-void TFrmMain::ShowMousePosition(TPoint p)
-{
-    FPositionField->setText(QString::asprintf("X:Y = %d:%d", p.X, p.Y));
+    FPanels->Update(wuAll & ~wuToolSettings);
 }
 
 // ---------------------------------------------------------------- window events
@@ -288,7 +269,6 @@ void TFrmMain::showEvent(QShowEvent *event)
     if (FShownOnce)
         return;
     FShownOnce = true;
-    statusBar()->showMessage("Ready");
     Refresh();
     if (!FStartFile.empty() && QFileInfo(QString::fromStdString(FStartFile)).isFile())
         QueueOpen({FStartFile});

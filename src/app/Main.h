@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-class QLabel;
 class TFrameControl;
 class TFramePageBar;
 class TFrameChild;
 class TImageFrameChild;
+class TWindowPanels;
 
 class TFrmMain : public QMainWindow, public TDocumentHost {
     Q_OBJECT
@@ -39,6 +39,8 @@ public:
     QWidget *PaletteHost() const { return FPaletteHost; }
     QWidget *LeftHost() const { return FLeftHost; }
     QWidget *SideBarHost() const { return FSideBarHost; }
+    // The palette, side bar, zoom bar and status line.
+    TWindowPanels *Panels() const { return FPanels; }
 
     // The file named on the command line, opened once the window is shown.
     void SetStartFile(const std::string &name) { FStartFile = name; }
@@ -51,7 +53,8 @@ public:
     bool CloseDocument(TFrameChild *frame);
     // "Close all": false when a document refused.
     bool CloseAllDocuments();
-    // Status fields after a change of document, zoom or image.
+    // Status fields, palette and side bar after a change of document, zoom
+    // or image.
     void Refresh();
 
     // TDocumentHost
@@ -76,17 +79,13 @@ private:
     void Deactivated(TFrameChild *frame);
     // Opens the files in order once the current event has been handled.
     void QueueOpen(const std::vector<std::string> &names);
-    void ShowMousePosition(TPoint p);
 
     TFrameControl *FFrames = nullptr;
     TFramePageBar *FPageBar = nullptr;
     QWidget *FPaletteHost = nullptr;
     QWidget *FLeftHost = nullptr;
     QWidget *FSideBarHost = nullptr;
-    QLabel *FSizeField = nullptr;
-    QLabel *FZoomField = nullptr;
-    QLabel *FPositionField = nullptr;
-    QLabel *FFileField = nullptr;
+    TWindowPanels *FPanels = nullptr;
     TStatusProgress FProgress;
     TMainSettings FSettings;
     std::string FStartFile;

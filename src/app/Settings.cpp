@@ -53,6 +53,12 @@ QRect WorkAreaOf(const QWidget &window)
 
 } // namespace
 
+TToolSettings &ToolSettings()
+{
+    static TToolSettings settings;
+    return settings;
+}
+
 void SetSettingsFile(const QString &fileName, const QString &folder)
 {
     const QString name = fileName.isEmpty() ? QStringLiteral("lumini.ini") : fileName;

@@ -1,0 +1,80 @@
+#include "app/window/WindowPanels.h"
+
+#include "app/Main.h"
+#include "app/window/AdjustPanel.h"
+#include "app/window/SideBar.h"
+#include "app/window/StatusBar.h"
+#include "app/window/ToolPalette.h"
+#include "app/window/ZoomBar.h"
+#include "view/ImgData.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+
+TWindowPanels::TWindowPanels(TFrmMain &window, QBoxLayout *documentColumn) : QObject(&window), FWindow(window)
+{
+    FPalette = new TToolPalette(window.PaletteHost());
+    window.PaletteHost()->layout()->addWidget(FPalette);
+    window.PaletteHost()->show();
+    FPalette->OnEscape = [this] {
+        if (TImageFrameChild *document = FWindow.ActiveDocument(); document && document->HasImage)
+            document->ImageBox->setFocus();
+    };
+
+    FSideBar = new TSideBar(window.SideBarHost());
+    window.SideBarHost()->layout()->addWidget(FSideBar);
+    window.SideBarHost()->show();
+    FSideBar->Adjust()->ActiveDocument = [this] { return FWindow.ActiveDocument(); };
+    FSideBar->Adjust()->OnApplied = [this] { Update(wuRules | wuMemory | wuHistory); };
+
+    FZoomBar = new TZoomBar;
+    documentColumn->addWidget(FZoomBar);
+
+    FStatus = new TMainStatusBar(&window);
+}
+
+void TWindowPanels::Update(uint32_t flags)
+{
+    TImageFrameChild *document = FWindow.ActiveDocument();
+    if (document && !document->HasImage)
+        document = nullptr;
+    if (flags & wuRules)
+        FStatus->ShowFile(document);
+    if ((flags & wuMousePosition) && !document)
+        FStatus->ClearPosition();
+    if (flags & wuMemory)
+        FSideBar->ShowMemory(document);
+    if (flags & (wuMemory | wuImage))
+        FSideBar->ShowHistogram(document ? &document->Document().Image : nullptr);
+    if (flags & wuImage)
+        FStatus->ShowSize(document);
+    if (flags & wuZoom)
+        FStatus->ShowZoom(document);
+    if (flags & wuHistory)
+        FSideBar->Adjust()->SyncFromDocument(document);
+    if (flags & (wuImage | wuTools))
+        FPalette->ShowToolPage(document ? document->ImageBox->Tool() : 0, document != nullptr);
+    if (flags & wuToolSettings)
+        FPalette->LoadToolSettings();
+}
+
+void TWindowPanels::ShowMousePosition(const TImageFrameChild *document, TPoint p)
+{
+    const THdrImage &image = document->Document().Image;
+    if (p.X >= 0 && p.Y >= 0 && p.X < image.Width() && p.Y < image.Height())
+        FStatus->ShowPosition(p);
+    else
+        FStatus->ClearPosition();
+}
+
+void TWindowPanels::WatchView(QObject *view)
+{
+    view->installEventFilter(this);
+}
+
+bool TWindowPanels::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Leave)
+        FStatus->ClearPosition();
+    return QObject::eventFilter(watched, event);
+}
