@@ -27,7 +27,7 @@ void PaintHistogram(QPainter &p, const QRect &area, const THistogramHdr &histogr
     p.setClipRect(area);
     const QColor background = ToQColor(colors.Background);
     int top = area.top();
-    const int lineHeight = p.fontMetrics().boundingRect(QLatin1Char('M')).height();
+    const int lineHeight = p.fontMetrics().height();
     const auto textLine = [&](const char *left, float leftValue, const char *right, float rightValue) {
         const QRect line(area.left(), top, bins, lineHeight);
         p.fillRect(line, background);

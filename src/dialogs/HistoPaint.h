@@ -1,7 +1,7 @@
 // Drawing a counted histogram (THistogramHdr) into a painter: the main
 // window's histogram panel and the "Histogram" dialog share it.
 //
-// Text lines at the top, each as high as the font's "M": "Min" and "Max"
+// Text lines at the top, each one text line high: "Min" and "Max"
 // (text flag 1), "Avg" and "Med" (text flag 2), formatted "%s : %.2f",
 // the first at the left, the second right-aligned. Below them the plot:
 // grid lines at the quarters from 7 pixels below its top, and one bar per

@@ -75,12 +75,14 @@ TSideBar::TSideBar(QWidget *parent) : QWidget(parent)
     FBar = new TPanelBar;
     FBar->setObjectName(QStringLiteral("Panels"));
     FScroll->setWidget(FBar);
+    FScroll->viewport()->installEventFilter(this);
     column->addWidget(FScroll, 1);
     for (int i = 0; i < PanelCount; ++i)
         AddPanel(i);
 
     FHistogram = new TRawGraphic(FPanels[spHistogram]);
     FHistogram->setObjectName(QStringLiteral("HistogramGraphic"));
+    FPanels[spHistogram]->layout()->addWidget(FHistogram);
     FHistogram->OnPaint = [this](TRawGraphic *g, QPainter &p, const QRect &area) {
         const TColor control = ControlColor(g);
         if (!FHistoShown) {
@@ -96,12 +98,14 @@ TSideBar::TSideBar(QWidget *parent) : QWidget(parent)
 
     FTextMenu = new TTextMenuLinked(FPanels[spMenu]);
     FTextMenu->setObjectName(QStringLiteral("TextMenu"));
+    FPanels[spMenu]->layout()->addWidget(FTextMenu);
     FTextMenu->OnOpen = [this](TTextMenu *, int) { MenuResized(); };
     FTextMenu->OnClose = [this](TTextMenu *, int) { MenuResized(); };
 
     BuildFolderPanel();
 
     FAdjust = new TAdjustPanel(FPanels[spAdjust]);
+    FPanels[spAdjust]->layout()->addWidget(FAdjust);
     FPanels[spAdjust]->SetPanelSize(FAdjust->height());
 
     BuildHistoryPanel();
@@ -112,6 +116,10 @@ TPanelItem *TSideBar::AddPanel(int index)
 {
     auto *panel = new TPanelItem(FBar);
     panel->setObjectName(QString::fromLatin1(PanelNames[index]) + QStringLiteral("Panel"));
+    // The content follows the panel's width; the panel's height is set.
+    auto *fill = new QVBoxLayout(panel);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->setSpacing(0);
     panel->SetSeparated(index > 0);
     FPanels[size_t(index)] = panel;
     return panel;
@@ -120,20 +128,20 @@ TPanelItem *TSideBar::AddPanel(int index)
 void TSideBar::BuildFolderPanel()
 {
     TPanelItem *panel = FPanels[spFolder];
-    QHBoxLayout *row = ButtonRow(panel);
+    auto *buttons = new QWidget(panel);
+    QHBoxLayout *row = ButtonRow(buttons);
     static const char *const Captions[4] = {"<<", "<", ">", ">>"};
     static const char *const Names[4] = {"FirstImage", "PreviousImage", "NextImage", "LastImage"};
     for (int i = 0; i < 4; ++i)
-        FFolder[size_t(i)] = AddButton(panel, row, QString::fromLatin1(Captions[i]), QString::fromLatin1(Names[i]));
+        FFolder[size_t(i)] = AddButton(buttons, row, QString::fromLatin1(Captions[i]), QString::fromLatin1(Names[i]));
+    panel->layout()->addWidget(buttons);
     panel->SetPanelSize(ScaleDpi(ButtonHeight + 4));
 }
 
 void TSideBar::BuildHistoryPanel()
 {
     TPanelItem *panel = FPanels[spHistory];
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QLayout *column = panel->layout();
     auto *buttons = new QWidget(panel);
     QHBoxLayout *row = ButtonRow(buttons);
     static const char *const Captions[3] = {"Undo", "Fade", "Redo"};
@@ -167,22 +175,13 @@ void TSideBar::Realign()
 
 void TSideBar::MenuResized()
 {
-    FTextMenu->resize(FPanels[spMenu]->width(), FTextMenu->height());
     FPanels[spMenu]->SetPanelSize(std::max(1, FTextMenu->LayoutEntries()));
-    FTextMenu->resize(FPanels[spMenu]->size());
-}
-
-void TSideBar::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    Realign();
-    FHistogram->resize(FPanels[spHistogram]->size());
-    FTextMenu->resize(FPanels[spMenu]->width(), FTextMenu->height());
-    FAdjust->resize(FPanels[spAdjust]->size());
 }
 
 bool TSideBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == FScroll->viewport() && event->type() == QEvent::Resize)
+        Realign();
     if (watched == FToggles && event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const int cell = FToggles->RegionAt(help->pos());
