@@ -186,8 +186,11 @@ TEST_F(ConvertTest, AFailingImageLibraryEndsTheConversionWithALine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Source + " " + c.Fault);
+        // Only a hanging worker needs the short limit; a loaded machine may
+        // take more than a second to start a sound one.
+        const std::string limit = c.Fault.ends_with("hang") ? "1" : "120";
         const TProcessResult r = Convert({c.Source, Dir.File("out.png")},
-                                         {"LUMINI_IO_WORKER_FAULT=" + c.Fault, "LUMINI_IO_WORKER_TIME_LIMIT=1"});
+                                         {"LUMINI_IO_WORKER_FAULT=" + c.Fault, "LUMINI_IO_WORKER_TIME_LIMIT=" + limit});
         EXPECT_EQ(r.Signal, 0);
         EXPECT_EQ(r.ExitCode, 1) << r.StdErr;
         EXPECT_EQ(std::count(r.StdErr.begin(), r.StdErr.end(), '\n'), 1) << r.StdErr;

@@ -310,7 +310,15 @@ TEST_F(FileCommandsTest, AFailingImageLibraryFailsTheOpenOrSaveOnly)
     if (!IsLibraryLoaded())
         GTEST_SKIP() << "the image library is not installed";
     SetIoWorkerProgram(LUMINI_EXE);
-    SetIoWorkerTimeLimit(std::chrono::milliseconds(1000));
+    // Restored even when an assertion ends the test early.
+    struct TRestoreWorker {
+        ~TRestoreWorker()
+        {
+            unsetenv("LUMINI_IO_WORKER_FAULT");
+            SetIoWorkerProgram({});
+            SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);
+        }
+    } restore;
     const std::string png = TestData("pngsuite_basn2c08_rgb8.png");
     ASSERT_TRUE(OpenImage(Host, nullptr, TestData("pngsuite_basn6a08_rgba8.png")));
     TImageDocument *open = Host.Documents[0].get();
@@ -322,6 +330,8 @@ TEST_F(FileCommandsTest, AFailingImageLibraryFailsTheOpenOrSaveOnly)
     for (const char *fault : {"crash", "hang", "exit"}) {
         SCOPED_TRACE(fault);
         Shown.clear();
+        // Only a hanging worker needs the short limit.
+        SetIoWorkerTimeLimit(std::string(fault) == "hang" ? std::chrono::milliseconds(1000) : DefaultIoWorkerTimeLimit);
         setenv("LUMINI_IO_WORKER_FAULT", fault, 1);
         EXPECT_FALSE(OpenImage(Host, nullptr, png));
         EXPECT_FALSE(OpenImage(Host, open, png)); // replacing the open document's image
@@ -345,7 +355,5 @@ TEST_F(FileCommandsTest, AFailingImageLibraryFailsTheOpenOrSaveOnly)
     EXPECT_EQ(Host.Documents.size(), 2u);
     EXPECT_TRUE(SaveImage(Host, open));
     EXPECT_FALSE(open->IsModified());
-    SetIoWorkerProgram({});
-    SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);
 #endif
 }
