@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "adjust/ToneMap.h"
+#include "app/ToolActions.h"
 #include "app/window/SideBar.h"
 #include "app/window/StatusBar.h"
 #include "app/window/ToolPalette.h"
@@ -90,9 +91,11 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     LoadSettings(*this, FSettings);
     FileFolders().LastOpen = FSettings.FolderOpen.toStdString();
     FileFolders().LastSave = FSettings.FolderSave.toStdString();
-    ToolSettings() = FSettings.Tools;
+    FToolActions = std::make_unique<TToolActions>(FSettings.Tools);
+    FToolActions->OnReportRect = [this](const TRect &r) { ShowAreaRect(r); };
     FPanels->SideBar()->SetToolWindows(FSettings.ToolWindows);
     FPanels->SideBar()->OnToolWindowsChanged = [this](int32_t bits) { FSettings.ToolWindows = bits; };
+    FToolActions->OnSettingsChanged = [this] { FPanels->Update(wuToolSettings); };
     FPanels->Update(wuToolSettings);
     Refresh();
 }
@@ -107,7 +110,6 @@ TFrmMain::~TFrmMain()
     DoneImageLibrary();
     FSettings.FolderOpen = QString::fromStdString(FileFolders().LastOpen);
     FSettings.FolderSave = QString::fromStdString(FileFolders().LastSave);
-    FSettings.Tools = ToolSettings();
     SaveSettings(*this, FSettings);
     ClearSettingsFile();
 }
@@ -144,6 +146,9 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
     document->OnViewMousePos = [this](TImageFrameChild *f, TPoint p) {
         if (f == ActiveDocument())
             FPanels->ShowMousePosition(f, p);
+    };
+    document->ImageBox->OnToolNotify = [this, document](TVirtualChild *sender, int code) {
+        FToolActions->ToolNotify(*document, sender, code);
     };
     FPanels->WatchView(document->ImageBox);
 }
@@ -259,6 +264,11 @@ void TFrmMain::ApplyAutomaticToneMapping(TImageDocument *document)
 void TFrmMain::Refresh()
 {
     FPanels->Update(wuAll & ~wuToolSettings);
+}
+
+void TFrmMain::ShowAreaRect(const TRect &rect)
+{
+    FPanels->Status()->ShowRectangle(rect);
 }
 
 // ---------------------------------------------------------------- window events

@@ -10,9 +10,11 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class TToolActions;
 class TFrameControl;
 class TFramePageBar;
 class TFrameChild;
@@ -56,6 +58,13 @@ public:
     // Status fields, palette and side bar after a change of document, zoom
     // or image.
     void Refresh();
+    // Status field 4 shows a rectangle (a selection, a paint stroke); an
+    // empty one brings back the file name.
+    void ShowAreaRect(const TRect &rect);
+
+    // The tool settings (palette, settings file) and what the tools report.
+    TToolSettings &ToolSettings() { return FSettings.Tools; }
+    TToolActions &ToolActions() const { return *FToolActions; }
 
     // TDocumentHost
     TImageDocument *FindDocument(const std::string &fileName) override;
@@ -88,6 +97,7 @@ private:
     TWindowPanels *FPanels = nullptr;
     TStatusProgress FProgress;
     TMainSettings FSettings;
+    std::unique_ptr<TToolActions> FToolActions;
     std::string FStartFile;
     bool FShownOnce = false;
 };

@@ -53,12 +53,6 @@ QRect WorkAreaOf(const QWidget &window)
 
 } // namespace
 
-TToolSettings &ToolSettings()
-{
-    static TToolSettings settings;
-    return settings;
-}
-
 void SetSettingsFile(const QString &fileName, const QString &folder)
 {
     const QString name = fileName.isEmpty() ? QStringLiteral("lumini.ini") : fileName;

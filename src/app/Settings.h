@@ -27,11 +27,6 @@ struct TMainSettings {
     int32_t ToolWindows = DefaultToolWindows;
 };
 
-// The paint colours and tool settings in use: one set for the program,
-// which the main window fills from the file and writes back, the palette's
-// controls change and the tools read.
-TToolSettings &ToolSettings();
-
 // fileName empty: "lumini.ini"; folder empty or missing: the program's
 // folder; a folder that cannot be written: the user's configuration folder.
 // Also registers the dialogs' load and save hooks.

@@ -32,9 +32,6 @@ struct TToolSettings {
     friend bool operator==(const TToolSettings &, const TToolSettings &) = default;
 };
 
-// The brush and clone pressure of an index 0..9, in percent.
-inline constexpr uint8_t PressurePercents[10] = {3, 5, 7, 10, 15, 22, 33, 50, 70, 100};
-
 inline constexpr int ToolStreamSize = 23;
 inline constexpr int32_t DefaultToolWindows = 503;
 inline constexpr int MinWindowWidth = 600;

@@ -4,7 +4,6 @@
 #include "adjust/ColorAdjust.h"
 #include "adjust/ToneCurves.h"
 #include "app/FileCommands.h"
-#include "app/Settings.h"
 #include "app/window/AdjustPanel.h"
 #include "app/window/SideBar.h"
 #include "app/window/StatusBar.h"
@@ -17,6 +16,7 @@
 #include "image/HdrProgress.h"
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
+#include "view/tools/VirtCur.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -217,8 +217,11 @@ TEST_F(WindowPanelsTest, OptionControlsWriteTheirSettingsAtOnce)
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     TImageFrameChild *d = NewDocument(*Window->Frames(), 20, 10, 0xFFFFFFFF, 96);
     std::vector<TToolSettingId> reported;
-    Palette()->OnSettingChanged = [&](TToolSettingId id) { reported.push_back(id); };
-    const TToolSettings &t = ToolSettings();
+    Palette()->OnSettingChanged = [&, window = Palette()->OnSettingChanged](TToolSettingId id) {
+        reported.push_back(id);
+        window(id);
+    };
+    const TToolSettings &t = Window->ToolSettings();
 
     d->ImageBox->SetTool(tlLine);
     Window->Refresh();
@@ -240,6 +243,14 @@ TEST_F(WindowPanelsTest, OptionControlsWriteTheirSettingsAtOnce)
     QTest::keyClick(pressure, Qt::Key_Home);
     EXPECT_EQ(t.BrushPressure, 0);
     EXPECT_EQ(pressure->Caption(), "Pressure : 3%");
+    // The brush on the view takes a new size at once.
+    auto *size = Palette()->findChild<QSpinBox *>("BrushSize");
+    size->selectAll();
+    QTest::keyClicks(size, "9");
+    EXPECT_EQ(t.BrushSize, 9);
+    auto *brush = dynamic_cast<TVirtualCursor *>(d->ImageBox->ToolObject);
+    ASSERT_TRUE(brush);
+    EXPECT_EQ(brush->ToolSize(), 9);
     auto *round = Palette()->findChild<TShapeButton *>("BrushRound");
     QTest::mouseClick(round, Qt::LeftButton);
     EXPECT_EQ(t.BrushRound, 0);
@@ -262,17 +273,16 @@ TEST_F(WindowPanelsTest, OptionControlsWriteTheirSettingsAtOnce)
     EXPECT_EQ(t.FirstColor, 0xFFFFFFu);
     EXPECT_EQ(t.SecondColor, 0x000000u);
 
-    const std::vector<TToolSettingId> expected{tsLineWidth,      tsLineWidth,  tsLineStyle, tsLineStyle,
-                                               tsBrushPressure,  tsBrushRound, tsCloneMode, tsScrollSpeed,
-                                               tsSelectionShape, tsColors};
+    const std::vector<TToolSettingId> expected{tsLineWidth,     tsLineWidth,      tsLineStyle,  tsLineStyle,
+                                               tsBrushPressure, tsBrushSize,      tsBrushRound, tsCloneMode,
+                                               tsScrollSpeed,   tsSelectionShape, tsColors};
     EXPECT_EQ(reported, expected);
 
     // The next start shows the same values.
     const TToolSettings written = t;
     Window.reset();
-    ToolSettings() = {};
     Window = std::make_unique<TFrmMain>(nullptr, QString::fromStdString(SettingsDir.Path()));
-    EXPECT_EQ(ToolSettings(), written);
+    EXPECT_EQ(Window->ToolSettings(), written);
     EXPECT_EQ(Palette()->findChild<QSpinBox *>("LineWidth")->value(), 37);
     EXPECT_EQ(Palette()->findChild<QComboBox *>("CloneMode")->currentIndex(), 2);
     EXPECT_EQ(Palette()->Colors()->FirstColor(), 0xFFFFFFu);

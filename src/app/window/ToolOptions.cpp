@@ -1,10 +1,10 @@
 // The option pages of the tool palette (pages 5 to 9).
 #include "app/window/ToolPalette.h"
 
-#include "app/Settings.h"
 #include "dialogs/DlgCtrls.h"
 #include "dialogs/SliderEx.h"
 #include "dialogs/SplButton.h"
+#include "paint/PaintStroke.h"
 
 #include <QLayout>
 #include <QSpinBox>
@@ -20,12 +20,12 @@ int ControlHeight()
 
 QString TToolPalette::PressureCaption(int index)
 {
-    return QStringLiteral("Pressure : %1%").arg(PressurePercents[std::clamp(index, 0, 9)]);
+    return QStringLiteral("Pressure : %1%").arg(PressurePercent(index));
 }
 
 void TToolPalette::BuildOptionPages()
 {
-    TToolSettings &t = ToolSettings();
+    TToolSettings &t = FSettings;
 
     // Page 5: the selection shapes.
     QWidget *shapes = FPages[5];
@@ -37,9 +37,9 @@ void TToolPalette::BuildOptionPages()
         static const char *const Names[6] = {"Rectangle", "Ellipse", "Round rectangle", "Losange", "Triangle", "Lasso"};
         b->setToolTip(QString::fromLatin1(Names[kind]));
         b->OnClick = [this, kind](TSimpleButton *) {
-            if (ToolSettings().SelectionShape == kind)
+            if (FSettings.SelectionShape == kind)
                 return;
-            ToolSettings().SelectionShape = uint8_t(kind);
+            FSettings.SelectionShape = uint8_t(kind);
             UpdateShapeButtons();
             Changed(tsSelectionShape);
         };
@@ -59,13 +59,13 @@ void TToolPalette::BuildOptionPages()
     style->setToolTip(QStringLiteral("Line style"));
     FPages[7]->layout()->addWidget(style);
     connect(style, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i < 0 || ToolSettings().LineStyle == i)
+        if (i < 0 || FSettings.LineStyle == i)
             return;
-        ToolSettings().LineStyle = uint8_t(i);
+        FSettings.LineStyle = uint8_t(i);
         Changed(tsLineStyle);
     });
     FLoaders.push_back(
-        [style] { style->setCurrentIndex(std::min<int>(ToolSettings().LineStyle, style->count() - 1)); });
+        [this, style] { style->setCurrentIndex(std::min<int>(FSettings.LineStyle, style->count() - 1)); });
 
     AddSizeEdit(FPages[8], "BrushSize", &t.BrushSize, tsBrushSize);
     AddRoundToggle(FPages[8], "BrushRound", &t.BrushRound, tsBrushRound);
@@ -81,7 +81,7 @@ void TToolPalette::BuildOptionPages()
 void TToolPalette::UpdateShapeButtons()
 {
     for (int kind = 0; kind < int(FShapes.size()); ++kind)
-        FShapes[size_t(kind)]->SetDown(kind == ToolSettings().SelectionShape);
+        FShapes[size_t(kind)]->SetDown(kind == FSettings.SelectionShape);
 }
 
 QSpinBox *TToolPalette::AddSizeEdit(QWidget *page, const char *name, uint16_t *setting, TToolSettingId id)

@@ -1,6 +1,5 @@
 #include "app/window/ToolPalette.h"
 
-#include "app/Settings.h"
 #include "dialogs/ColorMng.h"
 #include "dialogs/SplButton.h"
 
@@ -11,7 +10,7 @@ namespace {
 constexpr int PaletteHeight = 25;
 }
 
-TToolPalette::TToolPalette(QWidget *parent) : QWidget(parent)
+TToolPalette::TToolPalette(TToolSettings &settings, QWidget *parent) : QWidget(parent), FSettings(settings)
 {
     setObjectName(QStringLiteral("ToolPalette"));
     setFixedHeight(ScaleDpi(PaletteHeight));
@@ -36,12 +35,12 @@ TToolPalette::TToolPalette(QWidget *parent) : QWidget(parent)
     FColors->setObjectName(QStringLiteral("Colors"));
     FColors->setFixedSize(ScaleDpi(150), ScaleDpi(PaletteHeight - 2));
     FColors->OnChange = [this](TColorManager *c) {
-        ToolSettings().FirstColor = c->FirstColor();
-        ToolSettings().SecondColor = c->SecondColor();
+        FSettings.FirstColor = c->FirstColor();
+        FSettings.SecondColor = c->SecondColor();
         Changed(tsColors);
     };
     FPages[4]->layout()->addWidget(FColors);
-    FLoaders.push_back([this] { FColors->SetColors(ToolSettings().FirstColor, ToolSettings().SecondColor); });
+    FLoaders.push_back([this] { FColors->SetColors(FSettings.FirstColor, FSettings.SecondColor); });
 
     BuildOptionPages();
     LoadToolSettings();

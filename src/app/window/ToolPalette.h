@@ -7,9 +7,11 @@
 //   5..9 the option pages of the tools 1..5 (selection shape, scroll speed,
 //     line, brush, clone): only the page of the active tool is shown, and
 //     only while a document is open.
-// Every option control writes its tool setting (ToolSettings()) at once and
-// reports which one changed.
+// Every option control writes its tool setting at once and reports which
+// one changed.
 #pragma once
+
+#include "io/SettingsCodec.h"
 
 #include <QWidget>
 
@@ -45,7 +47,8 @@ public:
     static constexpr int PageCount = 10;
     static constexpr int FirstOptionPage = 5;
 
-    explicit TToolPalette(QWidget *parent = nullptr);
+    // The settings belong to the main window and outlive the palette.
+    explicit TToolPalette(TToolSettings &settings, QWidget *parent = nullptr);
 
     QWidget *Page(int index) const { return FPages[size_t(index)]; }
     TRectButton *MenuButton() const { return FMenuButton; }
@@ -80,6 +83,7 @@ private:
     void Changed(TToolSettingId id);
     void UpdateShapeButtons();
 
+    TToolSettings &FSettings;
     std::array<QWidget *, PageCount> FPages{};
     TRectButton *FMenuButton = nullptr;
     TColorManager *FColors = nullptr;

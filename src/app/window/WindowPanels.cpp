@@ -1,6 +1,7 @@
 #include "app/window/WindowPanels.h"
 
 #include "app/Main.h"
+#include "app/ToolActions.h"
 #include "app/window/AdjustPanel.h"
 #include "app/window/SideBar.h"
 #include "app/window/StatusBar.h"
@@ -13,9 +14,13 @@
 
 TWindowPanels::TWindowPanels(TFrmMain &window, QBoxLayout *documentColumn) : QObject(&window), FWindow(window)
 {
-    FPalette = new TToolPalette(window.PaletteHost());
+    FPalette = new TToolPalette(window.ToolSettings(), window.PaletteHost());
     window.PaletteHost()->layout()->addWidget(FPalette);
     window.PaletteHost()->show();
+    FPalette->OnSettingChanged = [this](TToolSettingId) {
+        if (TImageFrameChild *document = FWindow.ActiveDocument(); document && document->ImageBox->ToolObject)
+            FWindow.ToolActions().ApplySettings(*document, document->ImageBox->ToolObject);
+    };
     FPalette->OnEscape = [this] {
         if (TImageFrameChild *document = FWindow.ActiveDocument(); document && document->HasImage)
             document->ImageBox->setFocus();
