@@ -186,9 +186,9 @@ TEST_F(ConvertTest, AFailingImageLibraryEndsTheConversionWithALine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Source + " " + c.Fault);
-        // Only a hanging worker needs the short limit; a loaded machine may
-        // take more than a second to start a sound one.
-        const std::string limit = c.Fault.ends_with("hang") ? "1" : "120";
+        // Only a hanging worker needs a short limit, and the load before a
+        // hanging save must still fit in it on a loaded machine.
+        const std::string limit = c.Fault.ends_with("hang") ? "5" : "120";
         const TProcessResult r = Convert({c.Source, Dir.File("out.png")},
                                          {"LUMINI_IO_WORKER_FAULT=" + c.Fault, "LUMINI_IO_WORKER_TIME_LIMIT=" + limit});
         EXPECT_EQ(r.Signal, 0);
