@@ -9,6 +9,7 @@
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
 #include "view/MultiFrame.h"
+#include "view/tools/SelectionTools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -151,6 +152,11 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
         FToolActions->ToolNotify(*document, sender, code);
     };
     FPanels->WatchView(document->ImageBox);
+    document->OnViewSelectionRect = [this](TImageFrameChild *f, const TRect &r) {
+        FToolActions->UpdatePaintClip(*f);
+        if (f == ActiveDocument())
+            ShowAreaRect(r);
+    };
 }
 
 void TFrmMain::Deactivated(TFrameChild *frame)

@@ -310,15 +310,6 @@ TEST_F(FileCommandsTest, AFailingImageLibraryFailsTheOpenOrSaveOnly)
     if (!IsLibraryLoaded())
         GTEST_SKIP() << "the image library is not installed";
     SetIoWorkerProgram(LUMINI_EXE);
-    // Restored even when an assertion ends the test early.
-    struct TRestoreWorker {
-        ~TRestoreWorker()
-        {
-            unsetenv("LUMINI_IO_WORKER_FAULT");
-            SetIoWorkerProgram({});
-            SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);
-        }
-    } restore;
     const std::string png = TestData("pngsuite_basn2c08_rgb8.png");
     ASSERT_TRUE(OpenImage(Host, nullptr, TestData("pngsuite_basn6a08_rgba8.png")));
     TImageDocument *open = Host.Documents[0].get();
@@ -329,9 +320,9 @@ TEST_F(FileCommandsTest, AFailingImageLibraryFailsTheOpenOrSaveOnly)
     open->SavedLevel = -1; // modified
     for (const char *fault : {"crash", "hang", "exit"}) {
         SCOPED_TRACE(fault);
-        Shown.clear();
-        // Only a hanging worker needs the short limit.
+        // Only the hang waits for the short limit (a slow start is no hang).
         SetIoWorkerTimeLimit(std::string(fault) == "hang" ? std::chrono::milliseconds(1000) : DefaultIoWorkerTimeLimit);
+        Shown.clear();
         setenv("LUMINI_IO_WORKER_FAULT", fault, 1);
         EXPECT_FALSE(OpenImage(Host, nullptr, png));
         EXPECT_FALSE(OpenImage(Host, open, png)); // replacing the open document's image
@@ -351,9 +342,11 @@ TEST_F(FileCommandsTest, AFailingImageLibraryFailsTheOpenOrSaveOnly)
         EXPECT_EQ(Dir.Names(), std::vector<std::string>{"saved.png"});
     }
     unsetenv("LUMINI_IO_WORKER_FAULT");
+    SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);
     EXPECT_TRUE(OpenImage(Host, nullptr, png));
     EXPECT_EQ(Host.Documents.size(), 2u);
     EXPECT_TRUE(SaveImage(Host, open));
     EXPECT_FALSE(open->IsModified());
+    SetIoWorkerProgram({});
 #endif
 }

@@ -202,8 +202,8 @@ TEST_F(IoWorkerTest, EveryWayTheWorkerFailsFailsTheCallAndNothingElse)
                  {"flood", "damaged answer"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Fault);
-        // Only the hanging worker needs the short limit: on a loaded machine
-        // a sound worker may take more than a second to start.
+        // Only the hang waits for the limit; a worker that starts slowly on
+        // a loaded machine must not pass for a hanging one.
         const bool hang = std::string(c.Fault) == "hang";
         SetIoWorkerTimeLimit(hang ? std::chrono::milliseconds(1000) : DefaultIoWorkerTimeLimit);
         WriteBytes(target, "original bytes");

@@ -1,6 +1,7 @@
 #include "app/window/StatusBar.h"
 
 #include "view/ImgData.h"
+#include "view/tools/SelectionTools.h"
 
 namespace {
 constexpr int FieldWidths[5] = {200, 180, 80, 150, 400};
@@ -58,8 +59,8 @@ void TMainStatusBar::ShowFile(const TImageFrameChild *document)
     FFileText = QStringLiteral("<No file>");
     if (document && document->HasImage && document->Document().HasFile)
         FFileText = QString::fromStdString(document->Document().FileName);
-    if (document && document->HasImage && document->ImageBox->SelectionShown())
-        ShowRectangle(document->ImageBox->SelectionBounds);
+    if (document && document->HasImage && document->ImageBox->SelectionVisible())
+        ShowRectangle(document->ImageBox->Selection()->Selection().BoxRect());
     else
         SetFieldText(sfFile, FFileText);
 }
