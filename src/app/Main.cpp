@@ -5,6 +5,10 @@
 #include "app/commands/MainActions.h"
 #include "app/commands/MainKeys.h"
 #include "app/commands/MainMenus.h"
+#include "app/window/SideBar.h"
+#include "app/window/StatusBar.h"
+#include "app/window/ToolPalette.h"
+#include "app/window/WindowPanels.h"
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
 #include "view/MultiFrame.h"
@@ -15,10 +19,8 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,21 +62,11 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     grid->addWidget(FLeftHost, 1, 0);
     grid->addWidget(documents, 1, 1);
     grid->addWidget(FSideBarHost, 1, 2);
+    FPanels = new TWindowPanels(*this, column);
+    grid->addWidget(FPanels->Status(), 2, 0, 1, 3);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
     setCentralWidget(central);
-
-    FSizeField = new QLabel(this);
-    FZoomField = new QLabel(this);
-    FPositionField = new QLabel(this);
-    FFileField = new QLabel(this);
-    FSizeField->setMinimumWidth(200);
-    FZoomField->setMinimumWidth(80);
-    FPositionField->setMinimumWidth(150);
-    statusBar()->addPermanentWidget(FSizeField);
-    statusBar()->addPermanentWidget(FZoomField);
-    statusBar()->addPermanentWidget(FPositionField);
-    statusBar()->addPermanentWidget(FFileField, 1);
 
     FFrames->DefaultTitle = "New";
     FFrames->FrameClassName = "TImageFrameChild";
@@ -102,10 +94,11 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     new TMainKeys(*FActions);
     InstallGeneralContextMenu(*FActions, FFrames);
     InstallGeneralContextMenu(*FActions, FPageBar);
-    FActions->Subscribe(umImage | umZoom | umFileEdit, this, [this] { ShowStatus(); });
+    FActions->Subscribe(umAll, FPanels, [this](uint32_t flags) { FPanels->Update(flags); });
+    FPanels->BindCommands(*FActions);
 
-    FProgress.SetMessage = [this](const QString &text) { statusBar()->showMessage(text); };
-    FProgress.Message = [this] { return statusBar()->currentMessage(); };
+    FProgress.SetMessage = [this](const QString &text) { FPanels->Status()->SetMessage(text); };
+    FProgress.Message = [this] { return FPanels->Status()->Message(); };
     SetProgressHooks(&FProgress);
     InitImageLibrary();
     SetSettingsFile(QString(), settingsFolder);
@@ -115,6 +108,10 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     FileFolders().LastSave = FSettings.FolderSave.toStdString();
     FToolActions = std::make_unique<TToolActions>(FSettings.Tools);
     FToolActions->OnReportRect = [this](const TRect &r) { ShowAreaRect(r); };
+    FPanels->SideBar()->SetToolWindows(FSettings.ToolWindows);
+    FPanels->SideBar()->OnToolWindowsChanged = [this](int32_t bits) { FSettings.ToolWindows = bits; };
+    FToolActions->OnSettingsChanged = [this] { FPanels->Update(umToolOptions); };
+    FPanels->Update(umToolOptions);
     Refresh();
 }
 
@@ -168,11 +165,12 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
     };
     document->OnViewMousePos = [this](TImageFrameChild *f, TPoint p) {
         if (f == ActiveDocument())
-            ShowMousePosition(p);
+            FPanels->ShowMousePosition(f, p);
     };
     document->ImageBox->OnToolNotify = [this, document](TVirtualChild *sender, int code) {
         FToolActions->ToolNotify(*document, sender, code);
     };
+    FPanels->WatchView(document->ImageBox);
     document->OnViewSelectionRect = [this](TImageFrameChild *f, const TRect &r) {
         FToolActions->UpdatePaintClip(*f);
         if (f == ActiveDocument())
@@ -291,42 +289,12 @@ void TFrmMain::ApplyAutomaticToneMapping(TImageDocument *document)
 
 void TFrmMain::Refresh()
 {
-    FActions->UpdateMainWindow(umAll & ~umMousePos);
+    FActions->UpdateMainWindow(umAll & ~(umMousePos | umToolOptions));
 }
 
-void TFrmMain::ShowStatus()
+void TFrmMain::ShowAreaRect(const TRect &rect)
 {
-    const TImageFrameChild *document = ActiveDocument();
-    if (!document || !document->HasImage) {
-        FSizeField->clear();
-        FZoomField->clear();
-        FPositionField->clear();
-        FFileField->setText("<No file>");
-        return;
-    }
-    const TImageDocument &d = document->Document();
-    FSizeField->setText(QString::asprintf("%d x %d (%s)", d.Image.Width(), d.Image.Height(),
-                                          d.AlphaEnabled ? "RGBA 128 bits" : "RGB 96 bits"));
-    FZoomField->setText(QString::number(RoundEven(double(document->ImageBox->Zoom()) * 100)) + "%");
-    ShowAreaRect(document->ImageBox->SelectionVisible() ? document->ImageBox->Selection()->Selection().BoxRect()
-                                                        : EmptyRect);
-}
-
-void TFrmMain::ShowAreaRect(const TRect &r)
-{
-    const TImageFrameChild *document = ActiveDocument();
-    if (!RectIsEmpty(r))
-        FFileField->setText(QString::asprintf("%d:%d => %d:%d (%d:%d:%f)", r.Left, r.Top, r.Right - 1, r.Bottom - 1,
-                                              r.Width(), r.Height(), double(r.Width()) / r.Height()));
-    else if (document && document->Document().HasFile)
-        FFileField->setText(QString::fromStdString(document->Document().FileName));
-    else
-        FFileField->setText("<No file>");
-}
-
-void TFrmMain::ShowMousePosition(TPoint p)
-{
-    FPositionField->setText(QString::asprintf("X:Y = %d:%d", p.X, p.Y));
+    FPanels->Status()->ShowRectangle(rect);
 }
 
 // ---------------------------------------------------------------- window events
@@ -337,7 +305,7 @@ void TFrmMain::showEvent(QShowEvent *event)
     if (FShownOnce)
         return;
     FShownOnce = true;
-    statusBar()->showMessage("Ready");
+    FPanels->Status()->SetMessage("Ready");
     FActions->UpdateMainWindow(umAll);
     if (!FStartFile.empty() && QFileInfo(QString::fromStdString(FStartFile)).isFile())
         QueueOpen({FStartFile});

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-class QLabel;
 class TMainActions;
 class TToolActions;
 class TFrameControl;
 class TFramePageBar;
 class TFrameChild;
 class TImageFrameChild;
+class TWindowPanels;
 
 class TFrmMain : public QMainWindow, public TDocumentHost {
     Q_OBJECT
@@ -42,6 +42,8 @@ public:
     QWidget *PaletteHost() const { return FPaletteHost; }
     QWidget *LeftHost() const { return FLeftHost; }
     QWidget *SideBarHost() const { return FSideBarHost; }
+    // The palette, side bar, zoom bar and status line.
+    TWindowPanels *Panels() const { return FPanels; }
 
     // The file named on the command line, opened once the window is shown.
     void SetStartFile(const std::string &name) { FStartFile = name; }
@@ -56,8 +58,8 @@ public:
     bool CloseDocument(TFrameChild *frame);
     // "Close all": false when a document refused.
     bool CloseAllDocuments();
-    // Menus, panels and status fields after a change of document, zoom or
-    // image (UpdateMainWindow with every bit).
+    // Status fields, palette, side bar and menus after a change of
+    // document, zoom or image (UpdateMainWindow with every bit).
     void Refresh();
     // Status field 4 shows a rectangle (a selection, a paint stroke); an
     // empty one brings back the file name.
@@ -88,8 +90,6 @@ private:
     void Deactivated(TFrameChild *frame);
     // Opens the files in order once the current event has been handled.
     void QueueOpen(const std::vector<std::string> &names);
-    void ShowMousePosition(TPoint p);
-    void ShowStatus();
 
     TMainActions *FActions = nullptr;
     TFrameControl *FFrames = nullptr;
@@ -97,10 +97,7 @@ private:
     QWidget *FPaletteHost = nullptr;
     QWidget *FLeftHost = nullptr;
     QWidget *FSideBarHost = nullptr;
-    QLabel *FSizeField = nullptr;
-    QLabel *FZoomField = nullptr;
-    QLabel *FPositionField = nullptr;
-    QLabel *FFileField = nullptr;
+    TWindowPanels *FPanels = nullptr;
     TStatusProgress FProgress;
     TMainSettings FSettings;
     std::unique_ptr<TToolActions> FToolActions;

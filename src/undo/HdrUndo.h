@@ -72,7 +72,7 @@ private:
     int FLevel = 0;
 };
 
-// Indices into TUndoItem::Tags (7 to 9 are unused).
+// Indices into TUndoItem::Tags (8 and 9 are unused).
 enum TUndoTag {
     utKind = 0,        // record kind 0..7
     utAlpha = 1,       // 1 when the document's alpha channel is enabled
@@ -81,6 +81,7 @@ enum TUndoTag {
     utFade = 4,        // -1 not fadable, 100 fadable, 0..99 level of a fade record
     utAutoToneMap = 5, // 3 on the automatic tone mapping after loading until accepted
     utOperation = 6,   // dialog operation that made the record
+    utSliders = 7,     // the "Adjust" panel's sliders, one signed byte each; 0 on other records
 };
 inline constexpr int UndoTagCount = 10;
 

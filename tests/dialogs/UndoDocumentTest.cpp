@@ -7,18 +7,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-namespace {
+#include "ImageCompare.h"
 
-bool SameImage(const THdrImage &a, const THdrImage &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (!SamePixel(a.Pixel(x, y), b.Pixel(x, y)))
-                return false;
-    return true;
-}
+namespace {
 
 class TDocShell : public TDialogShell {
 public:

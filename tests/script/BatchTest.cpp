@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "ImageCompare.h"
+
 namespace {
 
 struct TRecordingHost : TScriptHost {
@@ -78,17 +80,6 @@ THdrImage Gradient(int w, int h)
         for (int x = 0; x < w; ++x)
             img.Pixel(x, y) = {float(x) / w, float(y) / h, 0.25f + 0.5f * float((x + y) % 2), 1};
     return img;
-}
-
-bool SameImage(const THdrImage &a, const THdrImage &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (!SamePixel(a.Pixel(x, y), b.Pixel(x, y)))
-                return false;
-    return true;
 }
 
 struct BatchTest : ::testing::Test {
