@@ -28,6 +28,7 @@ public:
     void DeleteUndo() override;
     void ApplySelection() override;
     void Repaint() override;
+    TUndoHost *UndoHost() override { return &FHost; }
 
 private:
     TUndoHost &FHost;
