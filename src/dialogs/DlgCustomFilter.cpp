@@ -249,6 +249,7 @@ void TFrmCustomFilter::AcceptDialog()
 {
     if (FDirty)
         Preview();
+    WriteControls(FAcceptedControls);
     if (FRepeatable)
         if (TDialogShell *shell = DialogShell())
             shell->SetRepeat(windowTitle(), this, [this] { Repeat(); });
@@ -261,6 +262,8 @@ void TFrmCustomFilter::CloseDialog()
         AcceptDialog();
     else if (FDocument)
         CancelDialog();
+    if (!FAccepted && (FResetOnShow || FRememberOnlyDirectPreview) && FAcceptedControls.Size() > 0)
+        ReadControls(FAcceptedControls);
     FDocument = nullptr;
     FPreviewShown = false;
 }

@@ -81,6 +81,9 @@ protected:
     bool FRememberOnlyDirectPreview = false;
     bool FPreviewShown = false;
     int FRepeatUndoKind = 4;
+    // Every control as last accepted: "Repeat" applies these also after a
+    // later Cancel, where the stream does not hold every control.
+    TArrayStream FAcceptedControls;
     bool FSelectionRestriction = true;
 
 private:

@@ -247,3 +247,20 @@ TEST_F(CurveDialogsTest, LevelsMoveTheShadowAndHighlightRanges)
     EXPECT_TRUE(SameBits(Doc.Image, Original));
     Cancel(d);
 }
+
+TEST_F(CurveDialogsTest, RepeatAppliesTheAcceptedValuesAfterALaterCancel)
+{
+    TFrmLuminosity *d = OpenBalance("Brightness / Color balance");
+    MoveCursorTo(d->Slider(0), 0, 30);
+    Ok(d);
+    d = OpenBalance("Brightness / Color balance");
+    MoveCursorTo(d->Slider(0), 0, 80);
+    Cancel(d);
+    ASSERT_TRUE(Shell.Repeat);
+    Shell.Repeat();
+    EXPECT_EQ(Doc.UndoList.Count(), 2);
+    EXPECT_TRUE(Near(Doc.Image, Mapped([](const TPixelHdr &p) {
+                         const auto twice = [](float v) { return Balance(Balance(v, 0.3), 0.3); };
+                         return TPixelHdr{twice(p.Blue), twice(p.Green), twice(p.Red), p.Alpha};
+                     })));
+}

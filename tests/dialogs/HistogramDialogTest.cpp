@@ -124,6 +124,20 @@ TEST_F(HistogramDialogTest, EveryShowingStartsNeutralAndClicksBesideMoveNothing)
                       QPoint(d->OutputSlider()->PixelOf(250), d->OutputSlider()->height() - 3));
     EXPECT_EQ(Cursors(in), (std::vector<int>{0, 168, s}));
     EXPECT_EQ(Cursors(d->OutputSlider()), (std::vector<int>{0, s}));
+    // A cancelled change is not what "Repeat" applies: the white point
+    // 200 accepted before is.
+    MoveCursorTo(in, TInputLevelsSlider::WhiteCursor, 100);
     Cancel(d);
     EXPECT_EQ(Doc.UndoList.Count(), 1);
+    ASSERT_TRUE(Shell.Repeat);
+    Shell.Repeat();
+    EXPECT_EQ(Doc.UndoList.Count(), 2);
+    const double high = 200.0 / s;
+    EXPECT_TRUE(Near(Doc.Image, Mapped([&](const TPixelHdr &p) {
+                         const auto twice = [&](float v) {
+                             return LevelsRef(LevelsRef(v, 0, high, 1, 0, 1), 0, high, 1, 0, 1);
+                         };
+                         return TPixelHdr{twice(p.Blue), twice(p.Green), twice(p.Red), p.Alpha};
+                     }),
+                     1e-5f));
 }

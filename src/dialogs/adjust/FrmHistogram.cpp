@@ -140,6 +140,19 @@ void TFrmHistogram::AfterPreview()
     Recount();
 }
 
+void TFrmHistogram::AcceptDialog()
+{
+    TFrmCustomFilter::AcceptDialog();
+    FAcceptedParams = FParams;
+}
+
+void TFrmHistogram::CloseDialog()
+{
+    TFrmCustomFilter::CloseDialog();
+    if (!Accepted())
+        FParams = FAcceptedParams;
+}
+
 void TFrmHistogram::Recount()
 {
     if (Document() && Document()->Image())

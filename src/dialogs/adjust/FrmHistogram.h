@@ -34,6 +34,8 @@ protected:
     void InitDialog() override;
     void DialogShown() override;
     void AfterPreview() override;
+    void AcceptDialog() override;
+    void CloseDialog() override;
 
 private:
     // Shows the entry's values on the cursors and labels and its channel's
@@ -43,6 +45,8 @@ private:
     void Recount();
 
     THistogramParams FParams;
+    // The values last accepted, for "Repeat".
+    THistogramParams FAcceptedParams;
     int FEntry = heLuminosity;
     int FSpan;
     bool FSyncing = false;
