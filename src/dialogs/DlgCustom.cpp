@@ -52,9 +52,13 @@ void TFrmCustomDlg::PlaceInFlow(QWidget *control, int gap, int x)
 {
     if (FFlowBottom < 0)
         FFlowBottom = ControlsTop();
-    const int y = FFlowBottom + ScaleDpi(gap);
-    control->move(x < 0 ? ControlsLeft() : x, y);
-    FFlowBottom = std::max(FFlowBottom, y + control->height());
+    if (FNextAt) {
+        control->move(*FNextAt);
+        FNextAt.reset();
+    } else {
+        control->move(x < 0 ? ControlsLeft() : x, FFlowBottom + ScaleDpi(gap));
+    }
+    FFlowBottom = std::max(FFlowBottom, control->y() + control->height());
     NameControl(control);
 }
 

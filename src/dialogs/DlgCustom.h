@@ -16,6 +16,8 @@
 #include "dialogs/SliderEx.h"
 #include "dialogs/SplText.h"
 
+#include <optional>
+
 class QCheckBox;
 class QDoubleSpinBox;
 class QRadioButton;
@@ -66,6 +68,10 @@ public:
     int FlowBottom() const { return FFlowBottom; }
     // Right end of the control column.
     int ControlsRight() const { return FClientWidth - Margin(); }
+    // The next control the factory makes goes at (x, y) in the dialog
+    // instead of below the lowest one: a second column, or a control beside
+    // another. The flow continues below the lowest control.
+    void PlaceNextAt(int x, int y) { FNextAt = QPoint(x, y); }
 
     void AfterConstruction() override;
 
@@ -102,5 +108,6 @@ private:
     std::vector<std::pair<QPointer<TSlider>, TLabelBinding>> FBindings;
     int FClientWidth;
     int FFlowBottom = -1;
+    std::optional<QPoint> FNextAt;
     int FControlNumber = 0;
 };

@@ -19,9 +19,8 @@
 // computed on a one-row grey ramp as wide as the graph.
 #pragma once
 
+#include "dialogs/CurveBox.h"
 #include "dialogs/DlgPicker.h"
-
-#include <array>
 
 class QCheckBox;
 
@@ -68,6 +67,9 @@ protected:
     void DialogShown() override;
     void CloseDialog() override;
     void AcceptDialog() override;
+    // Closed without accepting, with a document: the image comes back from
+    // the undo step, which is deleted (the command leaves no trace).
+    virtual void CancelDialog();
     bool IsRemembered(QObject *control) override;
     void SetTabOrders(QWidget *first) override;
     int ControlsLeft() override { return TFrmColorPicker::ControlsLeft(); }
@@ -86,6 +88,9 @@ protected:
     bool FRememberOnlyDirectPreview = false;
     bool FPreviewShown = false;
     int FRepeatUndoKind = 4;
+    // Every control as last accepted: "Repeat" applies these also after a
+    // later Cancel, where the stream does not hold every control.
+    TArrayStream FAcceptedControls;
     bool FSelectionRestriction = true;
 
 private:
@@ -98,22 +103,6 @@ private:
     TDialogDocument *FDocument = nullptr;
     bool FPreviewing = false;
     int FPendingClose = 0; // 1 Ok, 2 Cancel
-};
-
-// Shows the transfer curves: values of a ramp row, one curve per channel.
-class TCurveBox : public QWidget {
-    Q_OBJECT
-public:
-    enum TCurve { CurveBlue, CurveGreen, CurveRed, CurveAlpha, CurveLuminosity };
-    explicit TCurveBox(QWidget *parent = nullptr);
-
-    std::array<bool, 5> Shown{true, true, true, false, true};
-    std::array<std::vector<float>, 5> Values;
-    // The curve row of value v in a box of height h.
-    static double RowOf(float v, int h) { return h - 1 - (h - 1) * double(v); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 };
 
 class TFrmCustomCurves : public TFrmCustomFilter {

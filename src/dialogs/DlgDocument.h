@@ -31,6 +31,7 @@ public:
     bool SnapshotArea(const TRect &area) override;
     void ApplySelection() override;
     void Repaint() override;
+    TUndoHost *UndoHost() override { return &FHost; }
 
 private:
     TUndoHost &FHost;

@@ -20,6 +20,7 @@
 #include <functional>
 
 class QPushButton;
+class TUndoHost;
 
 // What a dialog needs from the document it works on. The shell implements
 // it over the document's image and undo history.
@@ -50,6 +51,10 @@ public:
     // Mixes the saved pixels back outside the selection mask.
     virtual void ApplySelection() = 0;
     virtual void Repaint() = 0;
+    // The document's history and state, for dialogs that work on the
+    // records themselves (fade, tone mapping, histories); nullptr when the
+    // document has none.
+    virtual TUndoHost *UndoHost() { return nullptr; }
 };
 
 enum TShowMode { smModeless = 0, smModelessWait = 1, smModal = 2 };

@@ -289,6 +289,9 @@ void RestrictToSelection(TUndoHost &doc, const THdrAlpha &mask, int x, int y);
 // The touched tiles of the current painting record; false when out of
 // memory (the stroke should then stop).
 bool TouchPainting(TUndoHost &doc, const TRect &rect);
+// The hint shown for a document's high-dynamic-range state: state 1 asks
+// for a tone mapping, state 2 advises one; empty for state 0.
+std::string ToneMappingHint(uint8_t hdrState);
 void UndoCommand(TUndoHost &doc);
 void RedoCommand(TUndoHost &doc);
 // "Clear undo histories".
