@@ -53,6 +53,13 @@ public:
     TSliderListBox *AddSliderList(int gap);
     TGraphicColors *AddGraphicColors(int gap);
 
+    // Moves a control that the factory has just put into the flow onto the
+    // row of another, x pixels right of ControlsLeft; both are centred on
+    // the row.
+    void PlaceBeside(QWidget *control, QWidget *rowOf, int x);
+    // The column right of the widest of these colon labels ("Name :").
+    int ColumnAfter(const QStringList &names) const;
+
     // Keeps a label's caption filled with a slider's value (the position
     // converted by value) whenever the slider moves.
     void BindLabel(TSimpleText *label, TSlider *slider, const QString &format,
@@ -101,5 +108,7 @@ private:
     std::vector<std::pair<QPointer<TSlider>, TLabelBinding>> FBindings;
     int FClientWidth;
     int FFlowBottom = -1;
+    // The flow's bottom before the last control was placed.
+    int FPreviousFlowBottom = -1;
     int FControlNumber = 0;
 };

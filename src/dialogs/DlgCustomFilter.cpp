@@ -10,12 +10,6 @@
 #include <algorithm>
 
 namespace {
-std::vector<TFrmCustomFilter *> &FilterDialogs()
-{
-    static std::vector<TFrmCustomFilter *> list;
-    return list;
-}
-
 // Busy state for the length of a scope.
 struct TBusyScope {
     TBusyScope() { PushBusy(); }
@@ -27,7 +21,6 @@ struct TBusyScope {
 
 TFrmCustomFilter::TFrmCustomFilter(QWidget *parent) : TFrmColorPicker(parent)
 {
-    FilterDialogs().push_back(this);
     SetRemember(rmValues);
     if (TDialogShell *shell = DialogShell())
         if (TDialogDocument *doc = shell->ActiveDocument())
@@ -47,21 +40,14 @@ TFrmCustomFilter::TFrmCustomFilter(QWidget *parent) : TFrmColorPicker(parent)
     });
 }
 
-TFrmCustomFilter::~TFrmCustomFilter()
+void TFrmCustomFilter::DocumentGone(TDialogDocument *document)
 {
-    std::erase(FilterDialogs(), this);
-}
-
-void TFrmCustomFilter::ForgetDocument(TDialogDocument *document)
-{
-    for (TFrmCustomFilter *d : FilterDialogs()) {
-        if (d->FDocument != document)
-            continue;
-        d->FDocument = nullptr;
-        d->FPreviewShown = false;
-        if (d->isVisible())
-            d->CloseForm(false);
-    }
+    if (FDocument != document)
+        return;
+    FDocument = nullptr;
+    FPreviewShown = false;
+    if (isVisible())
+        CloseForm(false);
 }
 
 bool TFrmCustomFilter::DirectPreview() const

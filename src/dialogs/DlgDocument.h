@@ -28,6 +28,11 @@ public:
     void DeleteUndo() override;
     void ApplySelection() override;
     void Repaint() override;
+    const THdrImage *SavedCopy() override;
+    bool AlphaEnabled() override { return FHost.UndoState().AlphaEnabled; }
+    float Resolution() override { return FHost.UndoState().Resolution; }
+    void SetResolution(float ppi) override;
+    void ImageResized() override;
 
 private:
     TUndoHost &FHost;

@@ -33,16 +33,7 @@ protected:
     {
         SetDialogShell(&Shell);
         Shell.Document = &Doc;
-        SetDialogStateHooks(
-            [this](std::unique_ptr<TArrayStream> &s, const QString &name) {
-                auto it = Stored.find(name);
-                if (it == Stored.end())
-                    return;
-                if (!s)
-                    s = std::make_unique<TArrayStream>();
-                s->WriteBytes(it->second.data(), it->second.size());
-            },
-            [this](const TArrayStream *s, const QString &name) { Stored[name] = s->Data(); });
+        KeepDialogStatesIn(Stored);
         Original.SetSize(Doc.FImage.Width(), Doc.FImage.Height());
         Original.Assign(&Doc.FImage);
     }
