@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "adjust/ToneMap.h"
+#include "app/ToolActions.h"
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
 #include "view/MultiFrame.h"
@@ -98,6 +99,8 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     LoadSettings(*this, FSettings);
     FileFolders().LastOpen = FSettings.FolderOpen.toStdString();
     FileFolders().LastSave = FSettings.FolderSave.toStdString();
+    FToolActions = std::make_unique<TToolActions>(FSettings.Tools);
+    FToolActions->OnReportRect = [this](const TRect &r) { ShowAreaRect(r); };
     Refresh();
 }
 
@@ -147,6 +150,9 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
     document->OnViewMousePos = [this](TImageFrameChild *f, TPoint p) {
         if (f == ActiveDocument())
             ShowMousePosition(p);
+    };
+    document->ImageBox->OnToolNotify = [this, document](TVirtualChild *sender, int code) {
+        FToolActions->ToolNotify(*document, sender, code);
     };
 }
 
@@ -273,6 +279,18 @@ void TFrmMain::Refresh()
                                           d.AlphaEnabled ? "RGBA 128 bits" : "RGB 96 bits"));
     FZoomField->setText(QString::number(RoundEven(double(document->ImageBox->Zoom()) * 100)) + "%");
     FFileField->setText(d.HasFile ? QString::fromStdString(d.FileName) : QString("<No file>"));
+}
+
+void TFrmMain::ShowAreaRect(const TRect &r)
+{
+    const TImageFrameChild *document = ActiveDocument();
+    if (!RectIsEmpty(r))
+        FFileField->setText(QString::asprintf("%d:%d => %d:%d (%d:%d:%f)", r.Left, r.Top, r.Right - 1, r.Bottom - 1,
+                                              r.Width(), r.Height(), double(r.Width()) / r.Height()));
+    else if (document && document->Document().HasFile)
+        FFileField->setText(QString::fromStdString(document->Document().FileName));
+    else
+        FFileField->setText("<No file>");
 }
 
 void TFrmMain::ShowMousePosition(TPoint p)

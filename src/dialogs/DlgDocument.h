@@ -5,7 +5,8 @@
 // rectangle (WholeRect without a selection), and a selection that is not a
 // plain rectangle gives its inverted mask (1 outside the selection) with
 // the image position of the mask's top-left corner, through which every
-// preview mixes the saved pixels back.
+// preview mixes the saved pixels back. Area snapshots (kind 6) start empty
+// and save the area their dialog asks for before it applies.
 #pragma once
 
 #include "dialogs/DlgManager.h"
@@ -26,6 +27,7 @@ public:
     bool SaveUndo(int kind, const QString &caption) override;
     void RestoreUndo() override;
     void DeleteUndo() override;
+    bool SnapshotArea(const TRect &area) override;
     void ApplySelection() override;
     void Repaint() override;
     const THdrImage *SavedCopy() override;

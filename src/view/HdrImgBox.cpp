@@ -147,6 +147,7 @@ bool THdrImageBox::HandleViewKey(QKeyEvent *event)
 void THdrImageBox::wheelEvent(QWheelEvent *event)
 {
     event->accept();
+    FWheelModifiers = event->modifiers();
     FWheelRest += event->angleDelta().y();
     const int notches = FWheelRest / 120;
     FWheelRest -= notches * 120;

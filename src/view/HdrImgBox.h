@@ -55,6 +55,9 @@ public:
     std::function<bool(int notches, TPoint p)> OnWheel;
     std::function<void(TPoint imagePos)> OnMousePos;
     std::function<void(TVirtualChild *sender, int code)> OnToolNotify;
+    // Keys held during the last wheel turn (Ctrl makes tool sizes move by
+    // 10).
+    Qt::KeyboardModifiers WheelModifiers() const { return FWheelModifiers; }
 
 protected:
     // Whether a wheel turn may take the focus (the frame decides with more
@@ -69,4 +72,5 @@ private:
     TPointF DefaultZoomCentre() const;
     int FTool = tlNone;
     int FWheelRest = 0;
+    Qt::KeyboardModifiers FWheelModifiers;
 };
