@@ -11,6 +11,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -186,10 +187,14 @@ TEST_F(ScriptDialogsTest, BreakStopsTheRunAndKeepsWhatWasWritten)
     TFrmBatchScript *d = Show(Batch, QString::fromStdString(script));
     int messages = 0;
     OnMessage = [&](const std::string &) {
-        // The run is going on: the button stops it.
+        // The run is going on: the status line counts the files, the
+        // button stops the run.
         EXPECT_EQ(d->OkButton()->text(), "Break");
         EXPECT_FALSE(d->OpenButton()->isEnabled());
-        if (++messages == 2)
+        ++messages;
+        EXPECT_EQ(Window->statusBar()->currentMessage(),
+                  QStringLiteral("Batch script: %1 / 3  %2").arg(messages).arg(Sources[messages == 1 ? 2 : 1]));
+        if (messages == 2)
             d->OkButton()->click();
     };
     d->OkButton()->click();
