@@ -52,6 +52,7 @@ void TFrmCustomDlg::PlaceInFlow(QWidget *control, int gap, int x)
 {
     if (FFlowBottom < 0)
         FFlowBottom = ControlsTop();
+    FPreviousFlowBottom = FFlowBottom;
     if (FNextAt) {
         control->move(*FNextAt);
         FNextAt.reset();
@@ -60,6 +61,23 @@ void TFrmCustomDlg::PlaceInFlow(QWidget *control, int gap, int x)
     }
     FFlowBottom = std::max(FFlowBottom, control->y() + control->height());
     NameControl(control);
+}
+
+void TFrmCustomDlg::PlaceBeside(QWidget *control, QWidget *rowOf, int x)
+{
+    const int top = rowOf->y();
+    const int height = std::max(rowOf->height(), control->height());
+    rowOf->move(rowOf->x(), top + (height - rowOf->height()) / 2);
+    control->move(ControlsLeft() + x, top + (height - control->height()) / 2);
+    FFlowBottom = std::max(FPreviousFlowBottom, top + height);
+}
+
+int TFrmCustomDlg::ColumnAfter(const QStringList &names) const
+{
+    int widest = 0;
+    for (const QString &name : names)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(LabelText(name, lkColon)));
+    return widest + ScaleDpi(10);
 }
 
 void TFrmCustomDlg::DoControlChanged(QObject *control)

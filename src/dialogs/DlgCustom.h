@@ -56,6 +56,13 @@ public:
     TSliderListBox *AddSliderList(int gap, int items = 0);
     TGraphicColors *AddGraphicColors(int gap);
 
+    // Moves a control that the factory has just put into the flow onto the
+    // row of another, x pixels right of ControlsLeft; both are centred on
+    // the row.
+    void PlaceBeside(QWidget *control, QWidget *rowOf, int x);
+    // The column right of the widest of these colon labels ("Name :").
+    int ColumnAfter(const QStringList &names) const;
+
     // Keeps a label's caption filled with a slider's value (the position
     // converted by value) whenever the slider moves.
     void BindLabel(TSimpleText *label, TSlider *slider, const QString &format,
@@ -109,5 +116,7 @@ private:
     int FClientWidth;
     int FFlowBottom = -1;
     std::optional<QPoint> FNextAt;
+    // The flow's bottom before the last control was placed.
+    int FPreviousFlowBottom = -1;
     int FControlNumber = 0;
 };

@@ -9,12 +9,6 @@
 #include <algorithm>
 
 namespace {
-std::vector<TFrmCustomFilter *> &FilterDialogs()
-{
-    static std::vector<TFrmCustomFilter *> list;
-    return list;
-}
-
 // Busy state for the length of a scope.
 struct TBusyScope {
     TBusyScope() { PushBusy(); }
@@ -26,7 +20,6 @@ struct TBusyScope {
 
 TFrmCustomFilter::TFrmCustomFilter(QWidget *parent) : TFrmColorPicker(parent)
 {
-    FilterDialogs().push_back(this);
     SetRemember(rmValues);
     if (TDialogShell *shell = DialogShell())
         if (TDialogDocument *doc = shell->ActiveDocument())
@@ -46,21 +39,14 @@ TFrmCustomFilter::TFrmCustomFilter(QWidget *parent) : TFrmColorPicker(parent)
     });
 }
 
-TFrmCustomFilter::~TFrmCustomFilter()
+void TFrmCustomFilter::DocumentGone(TDialogDocument *document)
 {
-    std::erase(FilterDialogs(), this);
-}
-
-void TFrmCustomFilter::ForgetDocument(TDialogDocument *document)
-{
-    for (TFrmCustomFilter *d : FilterDialogs()) {
-        if (d->FDocument != document)
-            continue;
-        d->FDocument = nullptr;
-        d->FPreviewShown = false;
-        if (d->isVisible())
-            d->CloseForm(false);
-    }
+    if (FDocument != document)
+        return;
+    FDocument = nullptr;
+    FPreviewShown = false;
+    if (isVisible())
+        CloseForm(false);
 }
 
 bool TFrmCustomFilter::DirectPreview() const

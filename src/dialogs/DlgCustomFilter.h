@@ -28,7 +28,6 @@ class TFrmCustomFilter : public TFrmColorPicker {
     Q_OBJECT
 public:
     explicit TFrmCustomFilter(QWidget *parent = nullptr);
-    ~TFrmCustomFilter() override;
 
     bool CanApply() override { return true; }
     // Applies the remembered parameters to the active document under a new
@@ -47,9 +46,9 @@ public:
     bool Repeatable() const { return FRepeatable; }
     bool ResetOnShow() const { return FResetOnShow; }
     TDialogDocument *Document() const { return FDocument; }
-    // A document about to be destroyed: dialogs working on it close
-    // without touching it.
-    static void ForgetDocument(TDialogDocument *document);
+    // As ForgetDialogDocument.
+    static void ForgetDocument(TDialogDocument *document) { ForgetDialogDocument(document); }
+    void DocumentGone(TDialogDocument *document) override;
 
 protected:
     virtual void AfterPreview() {}
@@ -80,6 +79,8 @@ protected:
 
     // Removes a shown preview (restores the image from the undo step).
     void RemovePreview();
+    // The unfiltered pixels of the work rectangle (the undo step's copy).
+    const THdrImage *SavedCopy() const { return FDocument ? FDocument->SavedCopy() : nullptr; }
 
     bool FRepeatable = true;
     bool FResetOnShow = false;

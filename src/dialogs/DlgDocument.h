@@ -32,6 +32,11 @@ public:
     void ApplySelection() override;
     void Repaint() override;
     TUndoHost *UndoHost() override { return &FHost; }
+    const THdrImage *SavedCopy() override;
+    bool AlphaEnabled() override { return FHost.UndoState().AlphaEnabled; }
+    float Resolution() override { return FHost.UndoState().Resolution; }
+    void SetResolution(float ppi) override;
+    void ImageResized() override;
 
 private:
     TUndoHost &FHost;

@@ -55,6 +55,17 @@ public:
     // records themselves (fade, tone mapping, histories); nullptr when the
     // document has none.
     virtual TUndoHost *UndoHost() { return nullptr; }
+
+    // The pixels the current undo record saved: the unfiltered work
+    // rectangle of a filter, the whole image before a change of size;
+    // nullptr when there is no such record.
+    virtual const THdrImage *SavedCopy() { return nullptr; }
+    virtual bool AlphaEnabled() { return false; }
+    // Dots per inch.
+    virtual float Resolution() { return 96; }
+    virtual void SetResolution(float ppi) { (void)ppi; }
+    // Repaints the whole image after a change that may include its size.
+    virtual void ImageResized() { Repaint(); }
 };
 
 enum TShowMode { smModeless = 0, smModelessWait = 1, smModal = 2 };
@@ -97,6 +108,9 @@ TDialogShell *DialogShell();
 void NotifyDialogOpened(QWidget *dialog, int showMode);
 void NotifyDialogClosed(QWidget *dialog);
 int OpenDialogCount();
+// Called before a document is destroyed: every dialog working on it closes
+// without touching it.
+void ForgetDialogDocument(TDialogDocument *document);
 // Screen work area around a point (the primary screen's when none holds it).
 QRect WorkAreaAt(const QPoint &globalPoint);
 
@@ -104,6 +118,7 @@ class TDialogForm : public QDialog {
     Q_OBJECT
 public:
     explicit TDialogForm(QWidget *parent = nullptr);
+    ~TDialogForm() override;
 
     TShowMode ShowMode() const { return FShowMode; }
     void SetShowMode(TShowMode mode) { FShowMode = mode; }
@@ -121,6 +136,8 @@ public:
     bool Closing() const { return FClosing; }
 
     virtual bool CanApply() { return false; }
+    // The document is about to be destroyed (ForgetDialogDocument).
+    virtual void DocumentGone(TDialogDocument *document) { (void)document; }
     // Runs once after the most derived constructor; Execute calls it when
     // nobody did.
     virtual void AfterConstruction();

@@ -25,7 +25,7 @@ protected:
     {
         SetDialogShell(&Shell);
         Shell.Document = &Doc;
-        KeepStreamsIn(Stored);
+        KeepDialogStatesIn(Stored);
         Original.SetSize(Doc.FImage.Width(), Doc.FImage.Height());
         Original.Assign(&Doc.FImage);
     }
