@@ -2,11 +2,12 @@
 
 #include "app/FileCommands.h"
 #include "app/Main.h"
+#include "app/window/StatusBar.h"
+#include "app/window/WindowPanels.h"
 #include "view/ImgData.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QStatusBar>
 
 TImageFrameChild *TEditorScriptHost::FrameOf(const TImageDocument &document) const
 {
@@ -78,8 +79,8 @@ void TEditorScriptHost::ProcessEvents()
 
 void TEditorScriptHost::BatchFileStarted(int index, int count, const std::string &name)
 {
-    FMain.statusBar()->showMessage(QStringLiteral("Batch script: %1 / %2  %3")
-                                       .arg(index + 1)
-                                       .arg(count)
-                                       .arg(QFileInfo(QString::fromStdString(name)).fileName()));
+    FMain.Panels()->Status()->SetMessage(QStringLiteral("Batch script: %1 / %2  %3")
+                                             .arg(index + 1)
+                                             .arg(count)
+                                             .arg(QFileInfo(QString::fromStdString(name)).fileName()));
 }

@@ -95,7 +95,6 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     InstallGeneralContextMenu(*FActions, FFrames);
     InstallGeneralContextMenu(*FActions, FPageBar);
     FActions->Subscribe(umAll, FPanels, [this](uint32_t flags) { FPanels->Update(flags); });
-    FPanels->BindCommands(*FActions);
 
     FProgress.SetMessage = [this](const QString &text) { FPanels->Status()->SetMessage(text); };
     FProgress.Message = [this] { return FPanels->Status()->Message(); };
@@ -112,6 +111,8 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     FPanels->SideBar()->OnToolWindowsChanged = [this](int32_t bits) { FSettings.ToolWindows = bits; };
     FToolActions->OnSettingsChanged = [this] { FPanels->Update(umToolOptions); };
     FPanels->Update(umToolOptions);
+    // After the library and the settings: entries present only with them.
+    FPanels->BindCommands(*FActions);
     Refresh();
 }
 

@@ -3,6 +3,8 @@
 // and the batch dialog writes what `lumini -batch` writes.
 #include "app/EditorScriptHost.h"
 #include "app/Main.h"
+#include "app/window/StatusBar.h"
+#include "app/window/WindowPanels.h"
 #include "dialogs/scripts/FrmBatchScript.h"
 #include "view/ImgData.h"
 
@@ -11,7 +13,6 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ TEST_F(ScriptDialogsTest, BreakStopsTheRunAndKeepsWhatWasWritten)
         EXPECT_EQ(d->OkButton()->text(), "Break");
         EXPECT_FALSE(d->OpenButton()->isEnabled());
         ++messages;
-        EXPECT_EQ(Window->statusBar()->currentMessage(),
+        EXPECT_EQ(Window->Panels()->Status()->Message(),
                   QStringLiteral("Batch script: %1 / 3  %2").arg(messages).arg(Sources[messages == 1 ? 2 : 1]));
         if (messages == 2)
             d->OkButton()->click();

@@ -85,7 +85,7 @@ bool TMainActions::Run(TCommandId id)
 
 // ---------------------------------------------------------------- refresh
 
-void TMainActions::Subscribe(uint32_t flags, QObject *owner, std::function<void()> refresh)
+void TMainActions::Subscribe(uint32_t flags, QObject *owner, std::function<void(uint32_t flags)> refresh)
 {
     FSubscribers.push_back({flags | umRules, owner, std::move(refresh)});
 }
@@ -96,7 +96,7 @@ void TMainActions::UpdateMainWindow(uint32_t flags)
     // By index: a refresh may subscribe more.
     for (size_t i = 0; i < FSubscribers.size(); ++i)
         if ((FSubscribers[i].Flags & flags) && !FSubscribers[i].Owner.isNull())
-            FSubscribers[i].Refresh();
+            FSubscribers[i].Refresh(flags);
 }
 
 // ---------------------------------------------------------------- state

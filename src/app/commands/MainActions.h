@@ -67,8 +67,8 @@ public:
 
     // ------------------------------------------------ refresh
     // refresh runs whenever UpdateMainWindow runs with one of flags (or
-    // umRules); it ends with owner.
-    void Subscribe(uint32_t flags, QObject *owner, std::function<void()> refresh);
+    // umRules) and is given the bits asked for; it ends with owner.
+    void Subscribe(uint32_t flags, QObject *owner, std::function<void(uint32_t flags)> refresh);
     void UpdateMainWindow(uint32_t flags);
 
     // ------------------------------------------------ what the rules read
@@ -200,7 +200,7 @@ private:
     struct TSubscriber {
         uint32_t Flags;
         QPointer<QObject> Owner;
-        std::function<void()> Refresh;
+        std::function<void(uint32_t)> Refresh;
     };
     std::vector<TSubscriber> FSubscribers;
 };
