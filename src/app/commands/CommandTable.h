@@ -180,6 +180,7 @@ enum TCommandFlags : uint32_t {
 // What a dialog command records before its dialog shows.
 enum TDialogStep {
     dsPixels,   // a kind-4 step of the active area, named like the entry
+    dsGeometry, // a kind-3 step of the whole image, named like the entry
     dsNothing,  // no step ("New", "Properties", "Histories", scripts)
     dsToneMap,  // a kind-1 step of the whole image
     dsSnapshot, // a kind-6 area snapshot named like the entry
