@@ -86,11 +86,30 @@ struct EndToEndTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(EndToEndTest, HueFromTheAltPopupWithKeysThenSaved)
+// "a" takes the selection tool, with which Alt opens the whole menu; Down
+// walks its entries (Adjust is the fifth, Filter the sixth) and Right opens
+// a submenu at its first entry.
+
+TEST_F(EndToEndTest, NegativeFromTheAltPopupUndoneRedoneAndSaved)
 {
-    // "a" takes the selection tool, with which Alt opens the whole menu;
-    // Adjust is its fifth entry and "Hue" the fourth of its dialogs.
+    Drive({"key a", "key alt", "key Down Down Down Down Down Down Right", "key Return", "key ctrl+z",
+           "key ctrl+shift+z", "key s", "key ctrl+q"});
+    ExpectSaved([](THdrImage &image) {
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) {
+                TPixelHdr &p = image.Pixel(x, y);
+                p = {1 - p.Blue, 1 - p.Green, 1 - p.Red, p.Alpha};
+            }
+    });
+}
+
+TEST_F(EndToEndTest, HueDialogFromTheAltPopupChangedWithKeysAndSaved)
+{
+    // "Hue" is the fourth dialog of Adjust. Its focus starts on Cancel; two
+    // Tabs lead past "Direct preview" to the hue slider, which each Right
+    // turns by a degree; Enter is Ok.
     Drive({"key a", "key alt", "key Down Down Down Down Down Right", "key Down Down Down Down Down Return", "wait Hue",
-           "key shift+Tab", "key Right Right Right Right Right", "key Return", "key s", "key ctrl+q"});
-    ExpectSaved([](THdrImage &image) { Apply(THueParams{5, 0, 0, 0}, image, WholeRect); });
+           "key Tab Tab", "key Right Right Right Right Right Right Right Right Right Right", "key Return", "key s",
+           "key ctrl+q"});
+    ExpectSaved([](THdrImage &image) { Apply(THueParams{10, 0, 0, 0}, image, WholeRect); });
 }

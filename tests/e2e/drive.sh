@@ -5,7 +5,7 @@
 # starts LUMINI on IMAGE, waits for its window, then plays the steps:
 #   key K...    xdotool key names ("alt", "Down", "Return", "ctrl+q")
 #   type TEXT   typed characters
-#   wait TITLE  until a window of that title is shown
+#   wait TITLE  until a window of that title is shown, then focus it
 #   shot FILE   a picture of the screen (when ImageMagick is there)
 # and waits for the editor to exit (the last step should quit it).
 set -uo pipefail
@@ -32,6 +32,8 @@ for step in "$@"; do
   wait)
     w=$(timeout 30 bash -c "$(declare -f window); window '$arg'")
     [ -n "$w" ] || fail "no window \"$arg\""
+    # No window manager gives it the focus.
+    xdotool windowfocus --sync "$w" 2>/dev/null
     sleep 0.5
     ;;
   shot) command -v import >/dev/null && import -window root "$arg" ;;
