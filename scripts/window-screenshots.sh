@@ -17,7 +17,7 @@ printf '[Main]\nToolWindows=31\n' >"$bin/lumini.ini"
 export ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=xcb
 for scale in 1 1.5; do
   QT_SCALE_FACTOR=$scale xvfb-run -a -s "-screen 0 1600x1000x24 -dpi 96" "$root/tests/e2e/drive.sh" \
-    "$bin/lumini" "$work/photo.jpg" "shot $out/main-$scale.png" "key a" "key alt" "shot $out/popup-$scale.png" \
+    "$bin/lumini" "$work/photo.jpg" "sleep 4" "shot $out/main-$scale.png" "key a" "key alt" "shot $out/popup-$scale.png" \
     "key Down Down Down Down Down Right" "shot $out/adjust-menu-$scale.png" "key Down Down Down Down Down Return" \
     "wait Hue" "shot $out/hue-dialog-$scale.png" "key Escape" "key ctrl+q"
 done

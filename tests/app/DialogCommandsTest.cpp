@@ -4,6 +4,9 @@
 #include "adjust/ColorAdjust.h"
 #include "adjust/HdrLayers.h"
 #include "adjust/ToneMap.h"
+#include "app/window/AdjustPanel.h"
+#include "app/window/SideBar.h"
+#include "app/window/WindowPanels.h"
 #include "dialogs/PosCtrl.h"
 #include "dialogs/adjust/FrmFade.h"
 #include "dialogs/adjust/FrmHue.h"
@@ -72,6 +75,7 @@ struct DialogCommandsTest : TMainWindowFixture {
         Window->Refresh();
         return frame;
     }
+    QWidget *Sliders() const { return Window->Panels()->SideBar()->Adjust()->Sliders(); }
     THdrImage &Image() const { return Active()->Document().Image; }
     const TUndoList &History() const { return Active()->Document().UndoList; }
     // Chooses the row's entry under its caption of the moment.
@@ -194,8 +198,9 @@ TEST_F(DialogCommandsTest, CancelLeavesTheDocumentAsItWas)
             auto *d = static_cast<TFrmCustomDlg *>(Actions().Dialog(e.Id));
             ASSERT_TRUE(d && d->isVisible());
             shown = true;
-            // Nothing else runs meanwhile.
+            // Nothing else runs meanwhile, nor do the side bar's sliders.
             EXPECT_FALSE(Actions().Enabled(cmNegative));
+            EXPECT_FALSE(Sliders()->isEnabled());
             Preview(d);
             QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
             EXPECT_FALSE(d->isVisible());
@@ -206,6 +211,7 @@ TEST_F(DialogCommandsTest, CancelLeavesTheDocumentAsItWas)
         EXPECT_EQ(Active()->Document().HdrState, hdrState);
         EXPECT_EQ(OpenDialogCount(), 0);
         EXPECT_TRUE(Active()->ImageBox->ToolsEnabled());
+        EXPECT_EQ(Sliders()->isEnabled(), hdrState != 1);
         Answers = {mrNo};
         ASSERT_TRUE(Window->CloseDocument(Active()));
         Answers.clear();

@@ -7,6 +7,7 @@
 #   type TEXT   typed characters
 #   wait TITLE  until a window of that title is shown, then focus it
 #   shot FILE   a picture of the screen (when ImageMagick is there)
+#   sleep S     a pause of S seconds (a large image loading)
 # and waits for the editor to exit (the last step should quit it).
 set -uo pipefail
 lumini=$1 image=$2
@@ -36,6 +37,7 @@ for step in "$@"; do
     xdotool windowfocus --sync "$w" 2>/dev/null
     sleep 0.5
     ;;
+  sleep) sleep "$arg" ;;
   shot) command -v import >/dev/null && import -window root "$arg" ;;
   *) fail "unknown step: $step" ;;
   esac
