@@ -78,7 +78,7 @@ protected:
         Original = CopyOf(Doc.Image);
         Shell.Document = &Dialogs;
         SetDialogShell(&Shell);
-        KeepDialogStatesIn(Stored);
+        KeepStreamsIn(Stored);
         PreviousHandler = SetMessageHandler([this](const std::string &title, const std::string &text, int kind) {
             Messages.push_back({title, text, kind});
             return kind >= mkYesNo ? mrCancel : mrOk;
