@@ -4,7 +4,6 @@
 #   drive.sh LUMINI IMAGE STEP...
 # starts LUMINI on IMAGE, waits for its window, then plays the steps:
 #   key K...    xdotool key names ("alt", "Down", "Return", "ctrl+q")
-#   type TEXT   typed characters
 #   wait TITLE  until a window of that title is shown, then focus it
 #   shot FILE   a picture of the screen (when ImageMagick is there)
 #   sleep S     a pause of S seconds (a large image loading)
@@ -23,13 +22,14 @@ window() { xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1
 main=$(timeout 60 bash -c "$(declare -f window); window 'Lumenvistra Mini'") || fail "no main window"
 [ -n "$main" ] || fail "no main window"
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-# The first events reach the window once it has painted.
-sleep 1
+# The first events reach the window once it has painted and opened the
+# image (through the image library's worker process, slow to start on a
+# loaded machine).
+sleep 3
 for step in "$@"; do
   verb=${step%% *} arg=${step#* }
   case $verb in
   key) xdotool key --delay 150 $arg ;;
-  type) xdotool type --delay 100 "$arg" ;;
   wait)
     w=$(timeout 30 bash -c "$(declare -f window); window '$arg'")
     [ -n "$w" ] || fail "no window \"$arg\""
@@ -41,7 +41,9 @@ for step in "$@"; do
   shot) command -v import >/dev/null && import -window root "$arg" ;;
   *) fail "unknown step: $step" ;;
   esac
-  sleep 0.4
+  # Menus and dialogs open asynchronously: give them time before the next
+  # keys.
+  sleep 0.7
 done
 for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
