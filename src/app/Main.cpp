@@ -5,6 +5,7 @@
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
 #include "view/MultiFrame.h"
+#include "view/tools/SelectionTools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -154,6 +155,11 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
     document->ImageBox->OnToolNotify = [this, document](TVirtualChild *sender, int code) {
         FToolActions->ToolNotify(*document, sender, code);
     };
+    document->OnViewSelectionRect = [this](TImageFrameChild *f, const TRect &r) {
+        FToolActions->UpdatePaintClip(*f);
+        if (f == ActiveDocument())
+            ShowAreaRect(r);
+    };
 }
 
 void TFrmMain::Deactivated(TFrameChild *frame)
@@ -278,7 +284,8 @@ void TFrmMain::Refresh()
     FSizeField->setText(QString::asprintf("%d x %d (%s)", d.Image.Width(), d.Image.Height(),
                                           d.AlphaEnabled ? "RGBA 128 bits" : "RGB 96 bits"));
     FZoomField->setText(QString::number(RoundEven(double(document->ImageBox->Zoom()) * 100)) + "%");
-    FFileField->setText(d.HasFile ? QString::fromStdString(d.FileName) : QString("<No file>"));
+    ShowAreaRect(document->ImageBox->SelectionVisible() ? document->ImageBox->Selection()->Selection().BoxRect()
+                                                        : EmptyRect);
 }
 
 void TFrmMain::ShowAreaRect(const TRect &r)

@@ -8,30 +8,59 @@
 #include "view/tools/VirtScroll.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
 // The palette's spin edits take sizes 1..400.
 constexpr int MaxToolSize = 400;
 
-// The rectangle painting and lines may touch: the selection rectangle cut
-// to the image.
-TRect PaintArea(TImageFrameChild &document)
+// The rectangle painting and lines may touch: the selection rectangle
+// within the image.
+TRect PaintArea(const TImageFrameChild &document)
 {
-    return IntersectRects(document.DialogDocument.Selection, document.Document().Image.BoundsRect());
+    return document.ImageBox->SelectionRect();
+}
+
+// Ends a line or a stroke over rect: a selection's soft edge is mixed in by
+// the record, through the mask that is 1 outside the selection.
+void EndInSelection(TImageFrameChild &document, const TRect &rect)
+{
+    TPlacedMask outside;
+    try {
+        if (document.ImageBox->HasSelection())
+            outside = document.ImageBox->SelectionMask(true, PaintArea(document));
+    } catch (const std::bad_alloc &) {
+        // Painting already kept off the pixels outside; only the soft edge
+        // stays hard.
+    }
+    EndToolAction(document, rect, outside.IsEmpty() ? nullptr : &outside.Mask, outside.Origin.X, outside.Origin.Y);
 }
 
 } // namespace
 
 TToolActions::TToolActions(TToolSettings &settings) : FSettings(settings)
 {
-    THdrImageBox::SetToolFactory([](THdrImageBox &box, int tool) { return CreatePaintTool(box, tool); });
+    for (const int tool : {tlScroll, tlLine, tlBrush, tlClone})
+        THdrImageBox::SetToolFactory(tool, [](THdrImageBox &box, int t) { return CreatePaintTool(box, t); });
 }
 
 void TToolActions::UpdatePaintClip(TImageFrameChild &document) const
 {
-    if (auto *paint = dynamic_cast<TVirtualCommonPaint *>(document.ImageBox->ToolObject))
-        paint->SetClip(PaintArea(document), nullptr);
+    auto *paint = dynamic_cast<TVirtualCommonPaint *>(document.ImageBox->ToolObject);
+    if (!paint) {
+        document.PaintMask = {};
+        return;
+    }
+    TRect clip = PaintArea(document);
+    try {
+        document.PaintMask = document.ImageBox->SelectionMask();
+    } catch (const std::bad_alloc &) {
+        // Without the mask the selection's shape is unknown: no painting.
+        document.PaintMask = {};
+        clip = EmptyRect;
+    }
+    paint->SetClip(clip, document.PaintMask.IsEmpty() ? nullptr : &document.PaintMask.Mask);
 }
 
 void TToolActions::ApplySettings(TImageFrameChild &document, TVirtualChild *tool) const
@@ -109,7 +138,7 @@ void TToolActions::CommitLine(TImageFrameChild &document, TVirtualChild *sender)
     if (RectIsEmpty(area) || !SaveUndo(document, 6, "Line tool", area))
         return;
     DrawToolLine(document.Document().Image, clip, line);
-    EndToolAction(document, area);
+    EndInSelection(document, area);
 }
 
 void TToolActions::PaintNotify(TImageFrameChild &document, TVirtualChild *sender, int code)
@@ -139,7 +168,7 @@ void TToolActions::PaintNotify(TImageFrameChild &document, TVirtualChild *sender
         break;
     case vnFinished:
         if (FStrokeRecorded)
-            EndToolAction(document, IntersectRects(tool->StrokeRect(), clip));
+            EndInSelection(document, IntersectRects(tool->StrokeRect(), clip));
         FStrokeRecorded = false;
         if (OnReportRect)
             OnReportRect(EmptyRect);

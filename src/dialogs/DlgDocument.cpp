@@ -10,7 +10,7 @@ QString TUndoDialogDocument::UndoCaption()
 
 bool TUndoDialogDocument::SaveUndo(int kind, const QString &caption)
 {
-    return ::SaveUndo(FHost, kind, caption.toStdString(), kind == 6 ? EmptyRect : Selection);
+    return ::SaveUndo(FHost, kind, caption.toStdString(), kind == 6 ? EmptyRect : WorkRect());
 }
 
 namespace {
@@ -63,7 +63,7 @@ void TUndoDialogDocument::Repaint()
 {
     // An area snapshot holds exactly what the dialog changes, which may
     // reach beyond the selection (a stroke of its outline).
-    TRect area = Selection;
+    TRect area = WorkRect();
     SnapshotRect(FHost, area);
     ClipToImage(area, FHost.UndoImage());
     FHost.UndoRepaint(area, false);
