@@ -16,9 +16,11 @@
 #include "dialogs/geometry/FrmNewImage.h"
 #include "dialogs/misc/FrmHistories.h"
 #include "dialogs/misc/FrmProperties.h"
+#include "dialogs/paint/FrmRadialRetouch.h"
 #include "dialogs/scripts/FrmBatchScript.h"
 #include "filters/BlurFilters.h"
 #include "io/Metadata.h"
+#include "view/tools/VirtOverlay.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -30,6 +32,7 @@
 #include "MainWindowFixture.h"
 #include "SliderInput.h"
 
+#include <array>
 #include <functional>
 #include <random>
 #include <set>
@@ -418,4 +421,28 @@ TEST_F(DialogCommandsTest, PropertiesShowTheImageSize)
     ASSERT_TRUE(ChooseFromMenu({"File", "Properties"}));
     // 12 x 9 pixels of 16 bytes.
     EXPECT_TRUE(text.contains(QStringLiteral("Size in pixels [Memory]=12 x 9 [1.69 Kb]"))) << text.toStdString();
+}
+
+TEST_F(DialogCommandsTest, RTouchShowsItsCircleWhereTheImageIsClicked)
+{
+    TImageFrameChild *frame = NewDocument(*Window->Frames(), 40, 30, 0xFF808080, 96);
+    Window->Refresh();
+    ASSERT_TRUE(ChooseFromMenu({"Tools", "R-Touch"}));
+    auto *d = static_cast<TFrmRadialRetouch *>(Actions().Dialog(cmRTouch));
+    ASSERT_TRUE(d && d->isVisible());
+    EXPECT_EQ(ViewOverlay(*frame->ImageBox), nullptr); // no centre yet
+    MoveCursorTo(d->RadiusSlider(), 0, 12);
+    ASSERT_EQ(d->RadiusSlider()->Position(0), 12);
+
+    THdrImageBox *box = frame->ImageBox;
+    const TPointF at = box->Mapping().ImageToScreenF({20.5f, 11.5f});
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(int(at.X), int(at.Y)));
+    const TVirtualOverlay *circle = ViewOverlay(*box);
+    ASSERT_NE(circle, nullptr);
+    const TRectF r = circle->ImageRect();
+    EXPECT_EQ((std::array{r.Left, r.Top, r.Right, r.Bottom}), (std::array{8.0f, -1.0f, 32.0f, 23.0f}));
+
+    // Closing the dialog takes the circle away.
+    QTest::mouseClick(d->CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(ViewOverlay(*box), nullptr);
 }
