@@ -15,14 +15,6 @@ std::vector<TFrmCustomFilter *> &FilterDialogs()
     static std::vector<TFrmCustomFilter *> list;
     return list;
 }
-
-// Busy state for the length of a scope.
-struct TBusyScope {
-    TBusyScope() { PushBusy(); }
-    ~TBusyScope() { PopBusy(); }
-    TBusyScope(const TBusyScope &) = delete;
-    TBusyScope &operator=(const TBusyScope &) = delete;
-};
 } // namespace
 
 TFrmCustomFilter::TFrmCustomFilter(QWidget *parent) : TFrmColorPicker(parent)

@@ -78,7 +78,7 @@ protected:
     // "Histogram" and "Fade" remember only "Direct preview".
     bool FRememberOnlyDirectPreview = false;
     bool FPreviewShown = false;
-    int FRepeatUndoKind = 4;
+    TUndoKind FRepeatUndoKind = ukArea;
     bool FSelectionRestriction = true;
 
 private:

@@ -8,7 +8,7 @@ QString TUndoDialogDocument::UndoCaption()
     return item ? QString::fromStdString(item->Caption) : QString();
 }
 
-bool TUndoDialogDocument::SaveUndo(int kind, const QString &caption)
+bool TUndoDialogDocument::SaveUndo(TUndoKind kind, const QString &caption)
 {
     return ::SaveUndo(FHost, kind, caption.toStdString(), Selection);
 }
