@@ -11,6 +11,7 @@
 #pragma once
 
 #include "dialogs/CtrlColors.h"
+#include "filters/DrawEngine.h"
 #include "image/HdrImg.h"
 #include "undo/HdrUndo.h"
 
@@ -38,6 +39,15 @@ public:
     virtual void RestoreUndo() = 0;
     // Drops the current undo record (an operation that leaves no trace).
     virtual void DeleteUndo() = 0;
+    // Dialogs recording area snapshots (kind 6): the current record saves
+    // `area` from now on, taken anew from the image, which must hold the
+    // state before the operation. False when it could not be taken (the
+    // operation must not run then).
+    virtual bool SnapshotArea(const TRect &area)
+    {
+        (void)area;
+        return true;
+    }
     // Mixes the saved pixels back outside the selection mask.
     virtual void ApplySelection() = 0;
     virtual void Repaint() = 0;
@@ -70,6 +80,10 @@ public:
     // the pixel's colour as shown on screen, until StopColorPicking.
     virtual void StartColorPicking(std::function<void(int x, int y, TColor colour)> pick) { (void)pick; }
     virtual void StopColorPicking() {}
+    // An outline drawn over the active document's image (rectangle in
+    // image pixels) in the dashed two-colour style, until replaced or
+    // removed with nullptr.
+    virtual void SetImageOverlay(const TShapeData *shape, const TRectF &imageRect) { (void)shape, (void)imageRect; }
 };
 
 // The shell is not owned; nullptr removes it.

@@ -163,6 +163,10 @@ public:
     void Swap();
     // Rectangle records: Rect := Rect and r, cropping the copy.
     void ShrinkTo(const TRect &r);
+    // Rectangle records: saves the image's pixels of r (cut to the image)
+    // instead, the image being in the state the record stands for. False
+    // (record unchanged) when out of memory or for a whole-image record.
+    bool Retake(const TRect &r);
 
     THdrImage &Image() const { return *FImage; }
     const THdrImage *Copy() const { return FCopy.get(); }
@@ -287,6 +291,11 @@ bool SaveUndo(TUndoHost &doc, TUndoKind kind, const std::string &caption, const 
 // operation, else SaveUndo and marks the record with the operation.
 bool SaveUndoOrRestore(TUndoHost &doc, TUndoKind kind, int operationId, const std::string &caption,
                        const TRect &area = WholeRect);
+// Area snapshots (kind 6) of live dialogs whose area follows their
+// parameters: the current kind-6 record saves `area` from now on. Call it
+// while the image holds the state the record saved. False when there is no
+// such record or memory runs out (the record is then unchanged).
+bool RetakeArea(TUndoHost &doc, const TRect &area);
 // Restores the current record and deletes it (a cancelled dialog); call it
 // only after a successful SaveUndo. Nothing is deleted when the restore
 // fails.
