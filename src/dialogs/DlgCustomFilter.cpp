@@ -115,7 +115,7 @@ void TFrmCustomFilter::ApplyToDocument()
         return;
     // The image holds the state before the operation here: the snapshot is
     // taken anew when the area it needs moved.
-    if (FRepeatUndoKind == 6 && !FDocument->SnapshotArea(OperationArea()))
+    if (FRepeatUndoKind == ukTool && !FDocument->SnapshotArea(OperationArea()))
         return;
     ApplyFilter(*FDocument->Image(), FDocument->WorkRect());
 }

@@ -472,7 +472,7 @@ bool SaveUndoOrRestore(TUndoHost &doc, TUndoKind kind, int operationId, const st
 bool RetakeArea(TUndoHost &doc, const TRect &area)
 {
     TUndoHdrItem *current = AsHdr(doc.UndoList().CurrentItem());
-    if (!current || current->Kind() != 6)
+    if (!current || current->Kind() != ukTool)
         return false;
     const TRect before = current->GetRect();
     if (!current->Retake(area))

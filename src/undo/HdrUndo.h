@@ -80,7 +80,7 @@ private:
 //   ukWholeImage   whole image, size changes allowed: geometry
 //   ukArea         the selection rectangle: adjustments, filters, fill, erase
 //   ukFade         the rectangle of the record being faded
-//   ukTool         the tool rectangle: line and shape tools
+//   ukTool         an area snapshot: line and shape tools, R-Touch, stroke and fill
 //   ukPainting     100 x 100 tiles as they are touched: brush and clone
 enum TUndoKind : int32_t {
     ukResolution = 0,
@@ -291,8 +291,8 @@ bool SaveUndo(TUndoHost &doc, TUndoKind kind, const std::string &caption, const 
 // operation, else SaveUndo and marks the record with the operation.
 bool SaveUndoOrRestore(TUndoHost &doc, TUndoKind kind, int operationId, const std::string &caption,
                        const TRect &area = WholeRect);
-// Area snapshots (kind 6) of live dialogs whose area follows their
-// parameters: the current kind-6 record saves `area` from now on. Call it
+// Area snapshots (ukTool) of live dialogs whose area follows their
+// parameters: the current ukTool record saves `area` from now on. Call it
 // while the image holds the state the record saved. False when there is no
 // such record or memory runs out (the record is then unchanged).
 bool RetakeArea(TUndoHost &doc, const TRect &area);

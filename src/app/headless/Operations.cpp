@@ -14,9 +14,19 @@ THistogramParams SampleHistogram()
     return p;
 }
 
-const std::array<TOperation, 36> &Table()
+TRadialRetouchParams SampleRadialRetouch()
 {
-    static const std::array<TOperation, 36> table{{
+    TRadialRetouchParams p;
+    p.X = 8;
+    p.Y = 5;
+    p.Luminosity = 40;
+    p.Radius = MinRetouchRadius;
+    return p;
+}
+
+const std::array<TOperation, 37> &Table()
+{
+    static const std::array<TOperation, 37> table{{
         // Adjust
         {"equalize", "Automatic equalization", ukArea, false, TAutoEqualizeParams{}, TAutoEqualizeParams{}},
         {"whitebalance", "Automatic white balance", ukArea, false, TAutoWhiteBalanceParams{},
@@ -65,6 +75,7 @@ const std::array<TOperation, 36> &Table()
         {"disablealpha", "Disable alpha channel", ukWholeImage, true, TDisableAlphaParams{}, TDisableAlphaParams{}},
         // Tools
         {"tonemap", "Tone mapping", ukToneMapping, false, TToneMapParams{}, TToneMapParams{}},
+        {"rtouch", "R-Touch", ukTool, false, TRadialRetouchParams{}, SampleRadialRetouch()},
         // The batch's resolution command, which has no menu entry of its own
         {"setresolution", "Resolution", ukResolution, false, TResolutionParams{}, TResolutionParams{300, false}},
     }};

@@ -37,6 +37,7 @@
 #include "filters/DetailFilters.h"
 #include "filters/GeometryParams.h"
 #include "filters/NoiseFilters.h"
+#include "filters/RadialRetouch.h"
 #include "io/ImageDocument.h"
 
 #include <span>
@@ -44,13 +45,14 @@
 #include <string_view>
 #include <variant>
 
-using TOpRecord = std::variant<TAutoEqualizeParams, TAutoWhiteBalanceParams, TLuminosityParams, TContrastParams,
-                               TContrastRGBParams, TSaturationParams, TSaturationRGBParams, THueParams, TLevelsParams,
-                               THistogramParams, TGammaParams, TSCurveParams, TLevelsCurveParams, TNegativeParams,
-                               TGrayscaleParams, TColoredLayerParams, TSoftenParams, TBlurParams, TGaussBlurParams,
-                               TUnsharpMaskParams, TMicroDetailsParams, TDenoiseParams, TFineDenoiseParams,
-                               TPartialDesaturateParams, TFlipParams, TTurnParams, TCropParams, TDisableAlphaParams,
-                               TResolutionParams, TResizeParams, TCanvasSizeParams, TRotateParams, TToneMapParams>;
+using TOpRecord =
+    std::variant<TAutoEqualizeParams, TAutoWhiteBalanceParams, TLuminosityParams, TContrastParams, TContrastRGBParams,
+                 TSaturationParams, TSaturationRGBParams, THueParams, TLevelsParams, THistogramParams, TGammaParams,
+                 TSCurveParams, TLevelsCurveParams, TNegativeParams, TGrayscaleParams, TColoredLayerParams,
+                 TSoftenParams, TBlurParams, TGaussBlurParams, TUnsharpMaskParams, TMicroDetailsParams, TDenoiseParams,
+                 TFineDenoiseParams, TPartialDesaturateParams, TFlipParams, TTurnParams, TCropParams,
+                 TDisableAlphaParams, TResolutionParams, TResizeParams, TCanvasSizeParams, TRotateParams,
+                 TToneMapParams, TRadialRetouchParams>;
 
 struct TOperation {
     const char *Id;
