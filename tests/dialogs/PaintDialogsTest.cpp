@@ -52,7 +52,7 @@ protected:
     }
     TFrmStrokeFill *OpenStrokeFill()
     {
-        EXPECT_TRUE(Doc.SaveUndo(6, QStringLiteral("Stroke and fill")));
+        EXPECT_TRUE(Doc.SaveUndo(ukTool, QStringLiteral("Stroke and fill")));
         if (!StrokeFill)
             StrokeFill.reset(NewDialog<TFrmStrokeFill>());
         StrokeFill->Execute();
