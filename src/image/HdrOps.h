@@ -22,7 +22,9 @@
 // Pixel operations change only the clipped area, and only blue, green and
 // red unless their header says otherwise. Operations on the whole image
 // (resize, canvas size, free rotation, quarter turns, alpha) ignore the
-// area; crop keeps the clipped area; flips mirror it.
+// area; crop keeps the clipped area; flips mirror it. An operation that
+// follows the selection's outline (stroke and fill) takes the outline as a
+// fourth argument after the record.
 //
 // Neutral records: when CanApply is false, Apply leaves the image as it is.
 // A dialog's Ok with a neutral record acts as its Cancel.
