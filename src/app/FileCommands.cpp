@@ -124,10 +124,8 @@ bool OpenImage(TDocumentHost &host, TImageDocument *document, const std::string 
     host.RefreshDocument(target);
     if (!PendingMessage().empty())
         ShowMessageBox("Open image", PendingMessage(), mkInformation);
-    if (target->HdrState == 1)
-        ShowMessageBox("", "You should apply a \"Tone Mapping\" before continuing", mkInformation);
-    else if (target->HdrState == 2)
-        ShowMessageBox("", "It is better to apply a \"Tone Mapping\" before continuing", mkInformation);
+    if (const std::string hint = ToneMappingHint(target->HdrState); !hint.empty())
+        ShowMessageBox("", hint, mkInformation);
     return true;
 }
 

@@ -2,6 +2,13 @@
 
 #include "adjust/ToneMap.h"
 #include "app/ToolActions.h"
+#include "app/commands/MainActions.h"
+#include "app/commands/MainKeys.h"
+#include "app/commands/MainMenus.h"
+#include "app/window/SideBar.h"
+#include "app/window/StatusBar.h"
+#include "app/window/ToolPalette.h"
+#include "app/window/WindowPanels.h"
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
 #include "view/MultiFrame.h"
@@ -12,10 +19,8 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,21 +62,11 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     grid->addWidget(FLeftHost, 1, 0);
     grid->addWidget(documents, 1, 1);
     grid->addWidget(FSideBarHost, 1, 2);
+    FPanels = new TWindowPanels(*this, column);
+    grid->addWidget(FPanels->Status(), 2, 0, 1, 3);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
     setCentralWidget(central);
-
-    FSizeField = new QLabel(this);
-    FZoomField = new QLabel(this);
-    FPositionField = new QLabel(this);
-    FFileField = new QLabel(this);
-    FSizeField->setMinimumWidth(200);
-    FZoomField->setMinimumWidth(80);
-    FPositionField->setMinimumWidth(150);
-    statusBar()->addPermanentWidget(FSizeField);
-    statusBar()->addPermanentWidget(FZoomField);
-    statusBar()->addPermanentWidget(FPositionField);
-    statusBar()->addPermanentWidget(FFileField, 1);
 
     FFrames->DefaultTitle = "New";
     FFrames->FrameClassName = "TImageFrameChild";
@@ -85,23 +80,39 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
             return true;
         if (document != ActiveDocument())
             document->ResetSavedTool();
-        return ConfirmSave(*this, &document->Document());
+        if (!ConfirmSave(*this, &document->Document()))
+            return false;
+        FActions->DocumentClosing(document);
+        return true;
     };
     FFrames->SetCloseHandler([this](TFrameChild *frame) { return CloseDocument(frame); });
     FPageBar->SetShowAddButton(true);
     FPageBar->OnAddClick = [this] { OpenCommand(); };
     FFrames->SetPageBar(FPageBar);
 
-    FProgress.SetMessage = [this](const QString &text) { statusBar()->showMessage(text); };
-    FProgress.Message = [this] { return statusBar()->currentMessage(); };
+    FActions = new TMainActions(*this);
+    new TMainKeys(*FActions);
+    InstallGeneralContextMenu(*FActions, FFrames);
+    InstallGeneralContextMenu(*FActions, FPageBar);
+    FActions->Subscribe(umAll, FPanels, [this](uint32_t flags) { FPanels->Update(flags); });
+
+    FProgress.SetMessage = [this](const QString &text) { FPanels->Status()->SetMessage(text); };
+    FProgress.Message = [this] { return FPanels->Status()->Message(); };
     SetProgressHooks(&FProgress);
     InitImageLibrary();
     SetSettingsFile(QString(), settingsFolder);
     LoadSettings(*this, FSettings);
+    AutoToneMap = FSettings.Tools.AutoToneMap;
     FileFolders().LastOpen = FSettings.FolderOpen.toStdString();
     FileFolders().LastSave = FSettings.FolderSave.toStdString();
     FToolActions = std::make_unique<TToolActions>(FSettings.Tools);
     FToolActions->OnReportRect = [this](const TRect &r) { ShowAreaRect(r); };
+    FPanels->SideBar()->SetToolWindows(FSettings.ToolWindows);
+    FPanels->SideBar()->OnToolWindowsChanged = [this](int32_t bits) { FSettings.ToolWindows = bits; };
+    FToolActions->OnSettingsChanged = [this] { FPanels->Update(umToolOptions); };
+    FPanels->Update(umToolOptions);
+    // After the library and the settings: entries present only with them.
+    FPanels->BindCommands(*FActions);
     Refresh();
 }
 
@@ -109,12 +120,15 @@ TFrmMain::~TFrmMain()
 {
     if (ProgressHooks() == &FProgress)
         SetProgressHooks(nullptr);
+    // The dialogs store their values while the settings file is known.
+    FActions->DestroyDialogs();
     // The documents go while the window they report to still exists.
     delete FFrames;
     FFrames = nullptr;
     DoneImageLibrary();
     FSettings.FolderOpen = QString::fromStdString(FileFolders().LastOpen);
     FSettings.FolderSave = QString::fromStdString(FileFolders().LastSave);
+    FSettings.Tools.AutoToneMap = AutoToneMap;
     SaveSettings(*this, FSettings);
     ClearSettingsFile();
 }
@@ -142,6 +156,8 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
     auto *document = qobject_cast<TImageFrameChild *>(frame);
     if (!document)
         return;
+    FActions->AttachFrame(document);
+    InstallImageContextMenu(*FActions, document);
     document->OnRefresh = [this](TImageFrameChild *) { Refresh(); };
     document->OnPartnerChange = [this](TImageFrameChild *) { Refresh(); };
     document->OnViewZoom = [this](TImageFrameChild *f) {
@@ -150,11 +166,12 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
     };
     document->OnViewMousePos = [this](TImageFrameChild *f, TPoint p) {
         if (f == ActiveDocument())
-            ShowMousePosition(p);
+            FPanels->ShowMousePosition(f, p);
     };
     document->ImageBox->OnToolNotify = [this, document](TVirtualChild *sender, int code) {
         FToolActions->ToolNotify(*document, sender, code);
     };
+    FPanels->WatchView(document->ImageBox);
     document->OnViewSelectionRect = [this](TImageFrameChild *f, const TRect &r) {
         FToolActions->UpdatePaintClip(*f);
         if (f == ActiveDocument())
@@ -174,7 +191,8 @@ void TFrmMain::Activated(TFrameChild *frame)
     if (document && document->HasImage) {
         document->RestoreTool();
         Refresh();
-        document->ImageBox->SetToolsEnabled(true);
+        // Tools stay locked while a dialog is open.
+        document->ImageBox->SetToolsEnabled(OpenDialogCount() == 0);
         document->ImageBox->setFocus();
         return;
     }
@@ -272,37 +290,12 @@ void TFrmMain::ApplyAutomaticToneMapping(TImageDocument *document)
 
 void TFrmMain::Refresh()
 {
-    const TImageFrameChild *document = ActiveDocument();
-    if (!document || !document->HasImage) {
-        FSizeField->clear();
-        FZoomField->clear();
-        FPositionField->clear();
-        FFileField->setText("<No file>");
-        return;
-    }
-    const TImageDocument &d = document->Document();
-    FSizeField->setText(QString::asprintf("%d x %d (%s)", d.Image.Width(), d.Image.Height(),
-                                          d.AlphaEnabled ? "RGBA 128 bits" : "RGB 96 bits"));
-    FZoomField->setText(QString::number(RoundEven(double(document->ImageBox->Zoom()) * 100)) + "%");
-    ShowAreaRect(document->ImageBox->SelectionVisible() ? document->ImageBox->Selection()->Selection().BoxRect()
-                                                        : EmptyRect);
+    FActions->UpdateMainWindow(umAll & ~(umMousePos | umToolOptions));
 }
 
-void TFrmMain::ShowAreaRect(const TRect &r)
+void TFrmMain::ShowAreaRect(const TRect &rect)
 {
-    const TImageFrameChild *document = ActiveDocument();
-    if (!RectIsEmpty(r))
-        FFileField->setText(QString::asprintf("%d:%d => %d:%d (%d:%d:%f)", r.Left, r.Top, r.Right - 1, r.Bottom - 1,
-                                              r.Width(), r.Height(), double(r.Width()) / r.Height()));
-    else if (document && document->Document().HasFile)
-        FFileField->setText(QString::fromStdString(document->Document().FileName));
-    else
-        FFileField->setText("<No file>");
-}
-
-void TFrmMain::ShowMousePosition(TPoint p)
-{
-    FPositionField->setText(QString::asprintf("X:Y = %d:%d", p.X, p.Y));
+    FPanels->Status()->ShowRectangle(rect);
 }
 
 // ---------------------------------------------------------------- window events
@@ -313,8 +306,8 @@ void TFrmMain::showEvent(QShowEvent *event)
     if (FShownOnce)
         return;
     FShownOnce = true;
-    statusBar()->showMessage("Ready");
-    Refresh();
+    FPanels->Status()->SetMessage("Ready");
+    FActions->UpdateMainWindow(umAll);
     if (!FStartFile.empty() && QFileInfo(QString::fromStdString(FStartFile)).isFile())
         QueueOpen({FStartFile});
 }
@@ -325,22 +318,6 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
     else
         event->accept();
-}
-
-void TFrmMain::keyPressEvent(QKeyEvent *event)
-{
-    const QString text = event->text();
-    if (text == "o" || text == "O") {
-        event->accept();
-        OpenCommand();
-        return;
-    }
-    TImageFrameChild *document = ActiveDocument();
-    if (document && document->HasImage && document->ImageBox->ZoomKey(text)) {
-        event->accept();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
 }
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent *event)

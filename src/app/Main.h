@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-class QLabel;
+class TMainActions;
 class TToolActions;
 class TFrameControl;
 class TFramePageBar;
 class TFrameChild;
 class TImageFrameChild;
+class TWindowPanels;
 
 class TFrmMain : public QMainWindow, public TDocumentHost {
     Q_OBJECT
@@ -41,11 +42,15 @@ public:
     QWidget *PaletteHost() const { return FPaletteHost; }
     QWidget *LeftHost() const { return FLeftHost; }
     QWidget *SideBarHost() const { return FSideBarHost; }
+    // The palette, side bar, zoom bar and status line.
+    TWindowPanels *Panels() const { return FPanels; }
 
     // The file named on the command line, opened once the window is shown.
     void SetStartFile(const std::string &name) { FStartFile = name; }
     // The "Automatic tone mapping" option.
     bool AutoToneMap = true;
+    // The command set behind every menu entry, button and key.
+    TMainActions *Actions() const { return FActions; }
 
     // "Open": asks for a file.
     void OpenCommand();
@@ -53,7 +58,8 @@ public:
     bool CloseDocument(TFrameChild *frame);
     // "Close all": false when a document refused.
     bool CloseAllDocuments();
-    // Status fields after a change of document, zoom or image.
+    // Status fields, palette, side bar and menus after a change of
+    // document, zoom or image (UpdateMainWindow with every bit).
     void Refresh();
     // Status field 4 shows a rectangle (a selection, a paint stroke); an
     // empty one brings back the file name.
@@ -75,7 +81,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -85,17 +90,14 @@ private:
     void Deactivated(TFrameChild *frame);
     // Opens the files in order once the current event has been handled.
     void QueueOpen(const std::vector<std::string> &names);
-    void ShowMousePosition(TPoint p);
 
+    TMainActions *FActions = nullptr;
     TFrameControl *FFrames = nullptr;
     TFramePageBar *FPageBar = nullptr;
     QWidget *FPaletteHost = nullptr;
     QWidget *FLeftHost = nullptr;
     QWidget *FSideBarHost = nullptr;
-    QLabel *FSizeField = nullptr;
-    QLabel *FZoomField = nullptr;
-    QLabel *FPositionField = nullptr;
-    QLabel *FFileField = nullptr;
+    TWindowPanels *FPanels = nullptr;
     TStatusProgress FProgress;
     TMainSettings FSettings;
     std::unique_ptr<TToolActions> FToolActions;

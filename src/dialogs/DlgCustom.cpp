@@ -52,10 +52,32 @@ void TFrmCustomDlg::PlaceInFlow(QWidget *control, int gap, int x)
 {
     if (FFlowBottom < 0)
         FFlowBottom = ControlsTop();
-    const int y = FFlowBottom + ScaleDpi(gap);
-    control->move(x < 0 ? ControlsLeft() : x, y);
-    FFlowBottom = std::max(FFlowBottom, y + control->height());
+    FPreviousFlowBottom = FFlowBottom;
+    if (FNextAt) {
+        control->move(*FNextAt);
+        FNextAt.reset();
+    } else {
+        control->move(x < 0 ? ControlsLeft() : x, FFlowBottom + ScaleDpi(gap));
+    }
+    FFlowBottom = std::max(FFlowBottom, control->y() + control->height());
     NameControl(control);
+}
+
+void TFrmCustomDlg::PlaceBeside(QWidget *control, QWidget *rowOf, int x)
+{
+    const int top = rowOf->y();
+    const int height = std::max(rowOf->height(), control->height());
+    rowOf->move(rowOf->x(), top + (height - rowOf->height()) / 2);
+    control->move(ControlsLeft() + x, top + (height - control->height()) / 2);
+    FFlowBottom = std::max(FPreviousFlowBottom, top + height);
+}
+
+int TFrmCustomDlg::ColumnAfter(const QStringList &names) const
+{
+    int widest = 0;
+    for (const QString &name : names)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(LabelText(name, lkColon)));
+    return widest + ScaleDpi(10);
 }
 
 void TFrmCustomDlg::DoControlChanged(QObject *control)

@@ -16,6 +16,8 @@
 #include "dialogs/SliderEx.h"
 #include "dialogs/SplText.h"
 
+#include <optional>
+
 class QCheckBox;
 class QDoubleSpinBox;
 class QRadioButton;
@@ -54,6 +56,13 @@ public:
     TSliderListBox *AddSliderList(int gap, int items = 0);
     TGraphicColors *AddGraphicColors(int gap);
 
+    // Moves a control that the factory has just put into the flow onto the
+    // row of another, x pixels right of ControlsLeft; both are centred on
+    // the row.
+    void PlaceBeside(QWidget *control, QWidget *rowOf, int x);
+    // The column right of the widest of these colon labels ("Name :").
+    int ColumnAfter(const QStringList &names) const;
+
     // Keeps a label's caption filled with a slider's value (the position
     // converted by value) whenever the slider moves.
     void BindLabel(TSimpleText *label, TSlider *slider, const QString &format,
@@ -66,6 +75,10 @@ public:
     int FlowBottom() const { return FFlowBottom; }
     // Right end of the control column.
     int ControlsRight() const { return FClientWidth - Margin(); }
+    // The next control the factory makes goes at (x, y) in the dialog
+    // instead of below the lowest one: a second column, or a control beside
+    // another. The flow continues below the lowest control.
+    void PlaceNextAt(int x, int y) { FNextAt = QPoint(x, y); }
 
     void AfterConstruction() override;
 
@@ -102,5 +115,8 @@ private:
     std::vector<std::pair<QPointer<TSlider>, TLabelBinding>> FBindings;
     int FClientWidth;
     int FFlowBottom = -1;
+    std::optional<QPoint> FNextAt;
+    // The flow's bottom before the last control was placed.
+    int FPreviousFlowBottom = -1;
     int FControlNumber = 0;
 };

@@ -3,23 +3,13 @@
 #include "image/HdrProgress.h"
 
 #include <QCheckBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
 
-namespace {
-std::vector<TFrmCustomFilter *> &FilterDialogs()
-{
-    static std::vector<TFrmCustomFilter *> list;
-    return list;
-}
-} // namespace
-
 TFrmCustomFilter::TFrmCustomFilter(QWidget *parent) : TFrmColorPicker(parent)
 {
-    FilterDialogs().push_back(this);
     SetRemember(rmValues);
     if (TDialogShell *shell = DialogShell())
         if (TDialogDocument *doc = shell->ActiveDocument())
@@ -39,21 +29,14 @@ TFrmCustomFilter::TFrmCustomFilter(QWidget *parent) : TFrmColorPicker(parent)
     });
 }
 
-TFrmCustomFilter::~TFrmCustomFilter()
+void TFrmCustomFilter::DocumentGone(TDialogDocument *document)
 {
-    std::erase(FilterDialogs(), this);
-}
-
-void TFrmCustomFilter::ForgetDocument(TDialogDocument *document)
-{
-    for (TFrmCustomFilter *d : FilterDialogs()) {
-        if (d->FDocument != document)
-            continue;
-        d->FDocument = nullptr;
-        d->FPreviewShown = false;
-        if (d->isVisible())
-            d->CloseForm(false);
-    }
+    if (FDocument != document)
+        return;
+    FDocument = nullptr;
+    FPreviewShown = false;
+    if (isVisible())
+        CloseForm(false);
 }
 
 bool TFrmCustomFilter::DirectPreview() const
@@ -251,6 +234,7 @@ void TFrmCustomFilter::AcceptDialog()
 {
     if (FDirty)
         Preview();
+    WriteControls(FAcceptedControls);
     if (FRepeatable)
         if (TDialogShell *shell = DialogShell())
             shell->SetRepeat(windowTitle(), this, [this] { Repeat(); });
@@ -259,20 +243,26 @@ void TFrmCustomFilter::AcceptDialog()
 
 void TFrmCustomFilter::CloseDialog()
 {
-    if (FAccepted) {
+    if (FAccepted)
         AcceptDialog();
-    } else if (FDocument) {
-        if (FPreviewShown) {
-            TBusyScope busy;
-            FDocument->RestoreUndo();
-            FPreviewShown = false;
-        }
-        FDocument->DeleteUndo();
-        FDocument->Repaint();
-        RefreshMain();
-    }
+    else if (FDocument)
+        CancelDialog();
+    if (!FAccepted && (FResetOnShow || FRememberOnlyDirectPreview) && FAcceptedControls.Size() > 0)
+        ReadControls(FAcceptedControls);
     FDocument = nullptr;
     FPreviewShown = false;
+}
+
+void TFrmCustomFilter::CancelDialog()
+{
+    if (FPreviewShown) {
+        TBusyScope busy;
+        FDocument->RestoreUndo();
+        FPreviewShown = false;
+    }
+    FDocument->DeleteUndo();
+    FDocument->Repaint();
+    RefreshMain();
 }
 
 void TFrmCustomFilter::Repeat()
@@ -290,33 +280,6 @@ void TFrmCustomFilter::Repeat()
     RefreshMain();
     FDocument = nullptr;
     FPreviewShown = false;
-}
-
-TCurveBox::TCurveBox(QWidget *parent) : QWidget(parent) {}
-
-void TCurveBox::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    const int w = width(), h = height();
-    p.fillRect(rect(), Qt::white);
-    p.setPen(QColor(0xD3, 0xD3, 0xD3));
-    for (int k = 1; k <= 3; ++k) {
-        p.drawLine(w * k / 4, 0, w * k / 4, h - 1);
-        p.drawLine(0, h * k / 4, w - 1, h * k / 4);
-    }
-    static const QColor colours[5] = {QColor(0, 0, 255), QColor(0, 128, 0), QColor(255, 0, 0), QColor(0x77, 0x77, 0x77),
-                                      QColor(0, 0, 0)};
-    p.setClipRect(rect());
-    for (int c = 0; c < 5; ++c) {
-        if (!Shown[size_t(c)] || Values[size_t(c)].empty())
-            continue;
-        const auto &v = Values[size_t(c)];
-        QPolygonF line;
-        for (size_t i = 0; i < v.size(); ++i)
-            line << QPointF(double(i), RowOf(std::clamp(v[i], -10.0f, 10.0f), h));
-        p.setPen(colours[c]);
-        p.drawPolyline(line);
-    }
 }
 
 int TFrmCustomCurves::BoxSide(int scaled)
@@ -382,8 +345,7 @@ void TFrmCustomCurves::DialogHidden()
 {
     TFrmCustomFilter::DialogHidden();
     FRamp.reset();
-    for (auto &v : FCurveBox->Values)
-        v.clear();
+    FCurveBox->Clear();
 }
 
 void TFrmCustomCurves::Reset()
@@ -404,17 +366,6 @@ void TFrmCustomCurves::DrawCurve(bool forced)
         row[i] = {v, v, v, 1};
     }
     ApplyFilter(*FRamp, FRamp->BoundsRect());
-    auto &values = FCurveBox->Values;
-    for (auto &v : values)
-        v.resize(size_t(w));
-    for (int i = 0; i < w; ++i) {
-        const TPixelHdr &p = row[i];
-        values[TCurveBox::CurveBlue][size_t(i)] = p.Blue;
-        values[TCurveBox::CurveGreen][size_t(i)] = p.Green;
-        values[TCurveBox::CurveRed][size_t(i)] = p.Red;
-        values[TCurveBox::CurveAlpha][size_t(i)] = p.Alpha;
-        values[TCurveBox::CurveLuminosity][size_t(i)] = float(p.Red * 0.3 + (p.Green * 0.59 + p.Blue * 0.11));
-    }
+    FCurveBox->SetRamp(*FRamp);
     FDrawingCurve = false;
-    FCurveBox->update();
 }

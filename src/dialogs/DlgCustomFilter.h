@@ -19,9 +19,8 @@
 // computed on a one-row grey ramp as wide as the graph.
 #pragma once
 
+#include "dialogs/CurveBox.h"
 #include "dialogs/DlgPicker.h"
-
-#include <array>
 
 class QCheckBox;
 
@@ -29,7 +28,6 @@ class TFrmCustomFilter : public TFrmColorPicker {
     Q_OBJECT
 public:
     explicit TFrmCustomFilter(QWidget *parent = nullptr);
-    ~TFrmCustomFilter() override;
 
     bool CanApply() override { return true; }
     // Applies the remembered parameters to the active document under a new
@@ -48,9 +46,9 @@ public:
     bool Repeatable() const { return FRepeatable; }
     bool ResetOnShow() const { return FResetOnShow; }
     TDialogDocument *Document() const { return FDocument; }
-    // A document about to be destroyed: dialogs working on it close
-    // without touching it.
-    static void ForgetDocument(TDialogDocument *document);
+    // As ForgetDialogDocument.
+    static void ForgetDocument(TDialogDocument *document) { ForgetDialogDocument(document); }
+    void DocumentGone(TDialogDocument *document) override;
 
 protected:
     virtual void AfterPreview() {}
@@ -68,6 +66,9 @@ protected:
     void DialogShown() override;
     void CloseDialog() override;
     void AcceptDialog() override;
+    // Closed without accepting, with a document: the image comes back from
+    // the undo step, which is deleted (the command leaves no trace).
+    virtual void CancelDialog();
     bool IsRemembered(QObject *control) override;
     void SetTabOrders(QWidget *first) override;
     int ControlsLeft() override { return TFrmColorPicker::ControlsLeft(); }
@@ -86,6 +87,9 @@ protected:
     bool FRememberOnlyDirectPreview = false;
     bool FPreviewShown = false;
     TUndoKind FRepeatUndoKind = ukArea;
+    // Every control as last accepted: "Repeat" applies these also after a
+    // later Cancel, where the stream does not hold every control.
+    TArrayStream FAcceptedControls;
     bool FSelectionRestriction = true;
 
 private:
@@ -98,22 +102,6 @@ private:
     TDialogDocument *FDocument = nullptr;
     bool FPreviewing = false;
     int FPendingClose = 0; // 1 Ok, 2 Cancel
-};
-
-// Shows the transfer curves: values of a ramp row, one curve per channel.
-class TCurveBox : public QWidget {
-    Q_OBJECT
-public:
-    enum TCurve { CurveBlue, CurveGreen, CurveRed, CurveAlpha, CurveLuminosity };
-    explicit TCurveBox(QWidget *parent = nullptr);
-
-    std::array<bool, 5> Shown{true, true, true, false, true};
-    std::array<std::vector<float>, 5> Values;
-    // The curve row of value v in a box of height h.
-    static double RowOf(float v, int h) { return h - 1 - (h - 1) * double(v); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
 };
 
 class TFrmCustomCurves : public TFrmCustomFilter {

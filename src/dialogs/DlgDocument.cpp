@@ -68,3 +68,21 @@ void TUndoDialogDocument::Repaint()
     ClipToImage(area, FHost.UndoImage());
     FHost.UndoRepaint(area, false);
 }
+
+const THdrImage *TUndoDialogDocument::SavedCopy()
+{
+    const auto *item = dynamic_cast<const TUndoHdrItem *>(FHost.UndoList().CurrentItem());
+    return item ? item->Copy() : nullptr;
+}
+
+void TUndoDialogDocument::SetResolution(float ppi)
+{
+    TUndoDocState state = FHost.UndoState();
+    state.Resolution = ppi;
+    FHost.SetUndoState(state);
+}
+
+void TUndoDialogDocument::ImageResized()
+{
+    FHost.UndoRepaint(WholeRect, true);
+}

@@ -6,7 +6,7 @@
 // inverted mask (1 outside the selection) with the image position of the
 // mask's top-left corner, through which every preview mixes the saved
 // pixels back. A document frame overrides WorkRect and ApplySelection to
-// ask its view instead. Area snapshots (kind 6) start empty and save the
+// ask its view instead. Area snapshots (ukTool) start empty and save the
 // area their dialog asks for before it applies.
 #pragma once
 
@@ -31,6 +31,12 @@ public:
     bool SnapshotArea(const TRect &area) override;
     void ApplySelection() override;
     void Repaint() override;
+    TUndoHost *UndoHost() override { return &FHost; }
+    const THdrImage *SavedCopy() override;
+    bool AlphaEnabled() override { return FHost.UndoState().AlphaEnabled; }
+    float Resolution() override { return FHost.UndoState().Resolution; }
+    void SetResolution(float ppi) override;
+    void ImageResized() override;
 
 private:
     TUndoHost &FHost;

@@ -16,6 +16,11 @@ namespace {
 
 TDialogShell *Shell = nullptr;
 std::vector<QPointer<QWidget>> OpenDialogs;
+std::vector<TDialogForm *> &AllDialogs()
+{
+    static std::vector<TDialogForm *> list;
+    return list;
+}
 
 } // namespace
 
@@ -48,6 +53,15 @@ int OpenDialogCount()
     return int(OpenDialogs.size());
 }
 
+void ForgetDialogDocument(TDialogDocument *document)
+{
+    // A dialog closing here may destroy or create others: iterate a copy.
+    const std::vector<TDialogForm *> dialogs = AllDialogs();
+    for (TDialogForm *d : dialogs)
+        if (std::find(AllDialogs().begin(), AllDialogs().end(), d) != AllDialogs().end())
+            d->DocumentGone(document);
+}
+
 QRect WorkAreaAt(const QPoint &globalPoint)
 {
     const QScreen *screen = QGuiApplication::screenAt(globalPoint);
@@ -63,6 +77,12 @@ TDialogForm::TDialogForm(QWidget *parent)
 {
     setModal(false);
     setSizeGripEnabled(false);
+    AllDialogs().push_back(this);
+}
+
+TDialogForm::~TDialogForm()
+{
+    std::erase(AllDialogs(), this);
 }
 
 void TDialogForm::AfterConstruction()

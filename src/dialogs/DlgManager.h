@@ -22,6 +22,7 @@
 #include <functional>
 
 class QPushButton;
+class TUndoHost;
 
 // What a dialog needs from the document it works on. The shell implements
 // it over the document's image and undo history.
@@ -40,7 +41,7 @@ public:
     virtual void RestoreUndo() = 0;
     // Drops the current undo record (an operation that leaves no trace).
     virtual void DeleteUndo() = 0;
-    // Dialogs recording area snapshots (kind 6): the current record saves
+    // Dialogs recording area snapshots (ukTool): the current record saves
     // `area` from now on, taken anew from the image, which must hold the
     // state before the operation. False when it could not be taken (the
     // operation must not run then).
@@ -55,6 +56,21 @@ public:
     // Mixes the saved pixels back outside the selection mask.
     virtual void ApplySelection() = 0;
     virtual void Repaint() = 0;
+    // The document's history and state, for dialogs that work on the
+    // records themselves (fade, tone mapping, histories); nullptr when the
+    // document has none.
+    virtual TUndoHost *UndoHost() { return nullptr; }
+
+    // The pixels the current undo record saved: the unfiltered work
+    // rectangle of a filter, the whole image before a change of size;
+    // nullptr when there is no such record.
+    virtual const THdrImage *SavedCopy() { return nullptr; }
+    virtual bool AlphaEnabled() { return false; }
+    // Dots per inch.
+    virtual float Resolution() { return 96; }
+    virtual void SetResolution(float ppi) { (void)ppi; }
+    // Repaints the whole image after a change that may include its size.
+    virtual void ImageResized() { Repaint(); }
 };
 
 enum TShowMode { smModeless = 0, smModelessWait = 1, smModal = 2 };
@@ -97,6 +113,9 @@ TDialogShell *DialogShell();
 void NotifyDialogOpened(QWidget *dialog, int showMode);
 void NotifyDialogClosed(QWidget *dialog);
 int OpenDialogCount();
+// Called before a document is destroyed: every dialog working on it closes
+// without touching it.
+void ForgetDialogDocument(TDialogDocument *document);
 // Screen work area around a point (the primary screen's when none holds it).
 QRect WorkAreaAt(const QPoint &globalPoint);
 
@@ -104,6 +123,7 @@ class TDialogForm : public QDialog {
     Q_OBJECT
 public:
     explicit TDialogForm(QWidget *parent = nullptr);
+    ~TDialogForm() override;
 
     TShowMode ShowMode() const { return FShowMode; }
     void SetShowMode(TShowMode mode) { FShowMode = mode; }
@@ -121,6 +141,8 @@ public:
     bool Closing() const { return FClosing; }
 
     virtual bool CanApply() { return false; }
+    // The document is about to be destroyed (ForgetDialogDocument).
+    virtual void DocumentGone(TDialogDocument *document) { (void)document; }
     // Runs once after the most derived constructor; Execute calls it when
     // nobody did.
     virtual void AfterConstruction();

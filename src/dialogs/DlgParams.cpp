@@ -175,6 +175,27 @@ void TParamsForm::ReadParams(TArrayStream &s)
     FNotificationsOff = oldOff;
 }
 
+void TParamsForm::WriteControls(TArrayStream &s)
+{
+    s.Clear();
+    for (const auto &c : FControls)
+        if (c)
+            WriteControl(s, c);
+}
+
+void TParamsForm::ReadControls(TArrayStream &s)
+{
+    TUpdatingScope updating(FUpdating);
+    const bool oldOff = FNotificationsOff;
+    FNotificationsOff = true;
+    s.ResetError();
+    if (s.Seek(0))
+        for (const auto &c : FControls)
+            if (!s.Error() && c)
+                ReadControl(s, c);
+    FNotificationsOff = oldOff;
+}
+
 void TParamsForm::AfterConstruction()
 {
     TDialogForm::AfterConstruction();

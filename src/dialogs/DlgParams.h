@@ -46,6 +46,10 @@ public:
     bool WriteParams(TArrayStream &stream);
     // Reads them back (under Updating, without change notifications).
     void ReadParams(TArrayStream &stream);
+    // Every value control, remembered or not, for state kept in memory
+    // only; read back as ReadParams does.
+    void WriteControls(TArrayStream &stream);
+    void ReadControls(TArrayStream &stream);
     void AfterConstruction() override;
 
 protected:

@@ -139,8 +139,9 @@ bool TSelection::PointInside(TPoint p) const
     }
     case skRoundRect: return PointInPolygonF(ChamferPoints(InclusiveF(s)), q);
     case skPolygon: {
+        // The outline as drawn: the points fitted into the current box.
         const TPoint i = Host.ScreenToImage(p);
-        return PointInPolygonF(Shape.Points, {float(i.X - Corners[0].X), float(i.Y - Corners[0].Y)});
+        return PointInPolygonF(SelectionVertices(Shape, BoxRect()), {float(i.X), float(i.Y)});
     }
     default: return PointInPolygonF(ShapePoints(Shape.Kind, InclusiveF(s)), q);
     }

@@ -258,6 +258,7 @@ TBatchResult RunBatch(TScriptHost &host, const std::vector<std::string> &lines,
         return TBatchResult::InvalidData;
     }
     for (size_t index = 0; index < sources->size(); ++index) {
+        host.BatchFileStarted(int(index), int(sources->size()), (*sources)[index]);
         if (!OpenBatchFile(host, (*sources)[index]))
             return TBatchResult::Failed;
         if (StopRequested)

@@ -62,4 +62,9 @@ public:
     virtual void ScriptMessage(const std::string &text) { MessageBox("", text, mkInformation); }
     // Lets the user interface handle pending events (the Break button).
     virtual void ProcessEvents() {}
+    // A batch run starts on file index (0-based) of count.
+    virtual void BatchFileStarted(int index, int count, const std::string &name)
+    {
+        (void)index, (void)count, (void)name;
+    }
 };

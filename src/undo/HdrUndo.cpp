@@ -536,6 +536,15 @@ bool TouchPainting(TUndoHost &doc, const TRect &rect)
     return true;
 }
 
+std::string ToneMappingHint(uint8_t hdrState)
+{
+    switch (hdrState) {
+    case 1: return "You should apply a \"Tone Mapping\" before continuing";
+    case 2: return "It is better to apply a \"Tone Mapping\" before continuing";
+    default: return std::string();
+    }
+}
+
 void UndoCommand(TUndoHost &doc)
 {
     TUndoList &list = doc.UndoList();
@@ -548,13 +557,9 @@ void UndoCommand(TUndoHost &doc)
     list.Undo();
     doc.UndoRepaint(WholeRect, whole);
     doc.UndoRefresh();
-    if (item->Kind() == ukToneMapping) {
-        const uint8_t state = doc.UndoState().HdrState;
-        if (state == 1)
-            doc.UndoHint("You should apply a \"Tone Mapping\" before continuing");
-        else if (state == 2)
-            doc.UndoHint("It is better to apply a \"Tone Mapping\" before continuing");
-    }
+    if (item->Kind() == ukToneMapping)
+        if (const std::string hint = ToneMappingHint(doc.UndoState().HdrState); !hint.empty())
+            doc.UndoHint(hint);
 }
 
 void RedoCommand(TUndoHost &doc)

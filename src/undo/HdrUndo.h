@@ -93,7 +93,7 @@ enum TUndoKind : int32_t {
     ukPainting = 7
 };
 
-// Indices into TUndoItem::Tags (7 to 9 are unused).
+// Indices into TUndoItem::Tags (8 and 9 are unused).
 enum TUndoTag {
     utKind = 0,        // record kind (TUndoKind)
     utAlpha = 1,       // 1 when the document's alpha channel is enabled
@@ -102,6 +102,7 @@ enum TUndoTag {
     utFade = 4,        // -1 not fadable, 100 fadable, 0..99 level of a fade record
     utAutoToneMap = 5, // the curve (TToneMapMode) of the automatic tone mapping after loading, until accepted
     utOperation = 6,   // dialog operation that made the record
+    utSliders = 7,     // the "Adjust" panel's sliders, one signed byte each; 0 on other records
 };
 inline constexpr int UndoTagCount = 10;
 
@@ -300,11 +301,11 @@ bool RetakeArea(TUndoHost &doc, const TRect &area);
 // only after a successful SaveUndo. Nothing is deleted when the restore
 // fails.
 bool CancelLast(TUndoHost &doc);
-// End of a line or painting action (the current record has kind ukTool or
-// ukPainting;
-// any other record is left alone): an empty rect drops the record; else a
-// line record shrinks to rect, the inverted selection mask placed at
-// (maskX, maskY) is applied when given, and rect is repainted.
+
+// End of a line or painting action (the current record is ukTool or
+// ukPainting; any other record is left alone): an empty rect drops the
+// record; else a line record shrinks to rect, the inverted selection mask
+// placed at (maskX, maskY) is applied when given, and rect is repainted.
 void EndToolAction(TUndoHost &doc, const TRect &rect, const THdrAlpha *mask = nullptr, int maskX = 0, int maskY = 0);
 // After an operation on a rectangle: mixes the unselected pixels back from
 // the current record through the inverted selection mask placed at (x, y).
@@ -312,6 +313,9 @@ void RestrictToSelection(TUndoHost &doc, const THdrAlpha &mask, int x, int y);
 // The touched tiles of the current painting record; false when out of
 // memory (the stroke should then stop).
 bool TouchPainting(TUndoHost &doc, const TRect &rect);
+// The hint shown for a document's high-dynamic-range state: state 1 asks
+// for a tone mapping, state 2 advises one; empty for state 0.
+std::string ToneMappingHint(uint8_t hdrState);
 void UndoCommand(TUndoHost &doc);
 void RedoCommand(TUndoHost &doc);
 // "Clear undo histories".

@@ -2,6 +2,8 @@
 // operation, enough to drive the dialog framework as the program does.
 #pragma once
 
+#include "StreamHooks.h"
+
 #include "dialogs/DlgCustomFilter.h"
 #include "image/HdrOps.h"
 
@@ -9,6 +11,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "DemoDialogs.h"
+#include "StreamHooks.h"
 
 #include "ImageAsserts.h"
 #include "app/Settings.h"
@@ -23,16 +24,7 @@ protected:
     {
         SetDialogShell(&Shell);
         Shell.Document = &Doc;
-        SetDialogStateHooks(
-            [this](std::unique_ptr<TArrayStream> &s, const QString &name) {
-                auto it = Stored.find(name);
-                if (it == Stored.end())
-                    return;
-                if (!s)
-                    s = std::make_unique<TArrayStream>();
-                s->WriteBytes(it->second.data(), it->second.size());
-            },
-            [this](const TArrayStream *s, const QString &name) { Stored[name] = s->Data(); });
+        KeepStreamsIn(Stored);
         Original.SetSize(Doc.FImage.Width(), Doc.FImage.Height());
         Original.Assign(&Doc.FImage);
     }
@@ -62,7 +54,7 @@ protected:
     TTestShell Shell;
     TTestDocument Doc;
     THdrImage Original;
-    std::map<QString, std::vector<uint8_t>> Stored;
+    TStoredStreams Stored;
     std::unique_ptr<TFrmDemoFilter> Dialog;
 };
 

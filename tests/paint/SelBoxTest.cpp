@@ -188,6 +188,13 @@ TEST(SelectionHitTest, InsideTheShapeUnlessControlPointsAreShown)
         sel.SetShowControlPoints(true);
         EXPECT_TRUE(sel.PointInside(host.At(c.Image.X, c.Image.Y)));
     }
+    // A resized lasso is hit where its outline is drawn: the triangle
+    // stretched to twice its width covers (70, 25), not (45, 50).
+    sel.Assign(skPolygon, {20, 20, 60, 60}, triangle, false);
+    sel.SetShowControlPoints(false);
+    sel.SetBoxRect({20, 20, 100, 60});
+    EXPECT_TRUE(sel.PointInside(host.At(70, 25)));
+    EXPECT_FALSE(sel.PointInside(host.At(45, 50)));
     // Outside the box, or outside the image area, nothing is inside.
     EXPECT_FALSE(sel.PointInside(host.At(61, 40)));
     sel.Assign(skRectangle, {150, 150, 250, 250}, {}, false);
