@@ -3,6 +3,7 @@
 #include "io/AtomicFile.h"
 #include "io/FileFormats.h"
 #include "io/IoWorker.h"
+#include "io/TiffIptc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -622,10 +623,10 @@ bool SaveWithLibrary(TRowSource &rows, const std::string &name, const std::strin
     if (extra.Format == FIF_HDR || extra.Format == FIF_EXR)
         extra.Gamma = extra.HdrState != 0 ? 1.0f : 2.2f;
     switch (extra.Format) {
+    case FIF_TIFF: return RowsToBitmap8(rows, target, extra) && MendTiffIptc(target, extra.Metadata, extra.Error);
     case FIF_BMP:
     case FIF_JPEG:
-    case FIF_PNG:
-    case FIF_TIFF: return RowsToBitmap8(rows, target, extra);
+    case FIF_PNG: return RowsToBitmap8(rows, target, extra);
     case FIF_HDR:
     case FIF_EXR: return RowsToBitmapFloat(rows, target, extra);
     default: extra.Error = "this image format cannot be written"; return false;
