@@ -243,6 +243,11 @@ void TFrmMain::RefreshDocument(TImageDocument *document)
     Refresh();
 }
 
+void TFrmMain::ShowNote(const std::string &text)
+{
+    statusBar()->showMessage(QString::fromStdString(text));
+}
+
 void TFrmMain::ApplyAutomaticToneMapping(TImageDocument *document)
 {
     TImageFrameChild *frame = FrameOfDocument(*FFrames, document);

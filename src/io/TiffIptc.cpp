@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,16 +105,11 @@ TFreeTagData BuildIptcRecord(const TMetadata &list)
     return record;
 }
 
-bool MendTiffIptc(const std::string &name, const TMetadata &list, std::string &error)
+bool MendTiffIptc(int fd, const TMetadata &list, std::string &error)
 {
     const TFreeTagData record = BuildIptcRecord(list);
     if (record.empty())
         return true;
-    const int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::string("cannot reopen the file for its IPTC record: ") + std::strerror(errno);
-        return false;
-    }
     TTiffFile file(fd);
     errno = 0;
     bool ok = false;
@@ -150,6 +144,5 @@ bool MendTiffIptc(const std::string &name, const TMetadata &list, std::string &e
     if (!ok)
         error = errno ? std::string("cannot write the IPTC record: ") + std::strerror(errno)
                       : std::string("the TIFF file is not as expected");
-    close(fd);
     return ok;
 }

@@ -20,9 +20,9 @@
 // ';' on reading) one dataset per entry. Empty without IPTC tags.
 TFreeTagData BuildIptcRecord(const TMetadata &list);
 
-// Replaces a cut IPTC record in the first directory of the TIFF file by
-// the one the list gives; a file whose record is already complete, or
-// that has none, is left alone. False, with `error` set, when the file
+// Replaces a cut IPTC record in the first directory of the open TIFF file
+// fd by the one the list gives; a file whose record is already complete,
+// or that has none, is left alone. False, with `error` set, when the file
 // cannot be read or written or its structure is not as the library writes
 // it.
-bool MendTiffIptc(const std::string &name, const TMetadata &list, std::string &error);
+bool MendTiffIptc(int fd, const TMetadata &list, std::string &error);

@@ -2,6 +2,7 @@
 
 #include "adjust/ToneMap.h"
 #include "io/FileFormats.h"
+#include "io/FreeHdr.h"
 #include "script/BatchCommands.h"
 #include "script/ScriptParse.h"
 
@@ -111,6 +112,8 @@ bool OpenBatchFile(TScriptHost &host, const std::string &name)
         host.ReportFailure("Unable to load image \"" + name + "\"");
         return false;
     }
+    if (doc->NonFiniteValues > 0)
+        host.Note("\"" + name + "\": " + NonFiniteNote(doc->NonFiniteValues));
     if (doc->HdrState != 0) {
         ToneMapImage(doc->Image, tmJimAndRichard, false, 0, WholeRect);
         doc->HdrState = 0;

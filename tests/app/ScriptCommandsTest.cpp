@@ -2,11 +2,13 @@
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 
+#include "NonFiniteExr.h"
 #include "RunProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -110,6 +112,21 @@ TEST_F(ScriptCommandsTest, BatchFilesNamedOnTheCommandLineAndExtendedSaveFormats
     EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"A_000.exr", "b_001.exr"}));
     EXPECT_EQ(Load(Dir.File("out/b_001.exr")).Width(), 8);
+}
+
+TEST_F(ScriptCommandsTest, ReplacedValuesAreSaidOnceForEachFile)
+{
+    const std::string nan = Dir.File("in/nan.exr"), inf = Dir.File("in/inf.exr");
+    ASSERT_TRUE(WriteGreyExr(nan, NAN));
+    ASSERT_TRUE(WriteGreyExr(inf, -INFINITY));
+    const std::string script = Script("define destination \"" + Dir.File("out") + "\" .png\n");
+    const TProcessResult r = Lumini("-batch", {script, nan, inf});
+    EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
+    const std::string note = "\": 3 values that were not finite numbers were replaced\n";
+    EXPECT_EQ(r.StdErr, "lumini: \"" + inf + note + "lumini: \"" + nan + note);
+    const TProcessResult v = Lumini("-vector", {Script("pen.width=1\n", "v.txt"), nan, Dir.File("out/v.exr")});
+    EXPECT_EQ(v.ExitCode, 0) << v.StdErr;
+    EXPECT_EQ(v.StdErr, "lumini: \"" + nan + note);
 }
 
 TEST_F(ScriptCommandsTest, BatchWithAMissingSourceFileFailsAndWritesNothing)
@@ -323,3 +340,4 @@ TEST_F(ScriptCommandsTest, BatchStopsWhenTheImageLibraryFails)
         EXPECT_TRUE(Outputs().empty());
     }
 }
+

@@ -94,6 +94,8 @@ int RunVector(const std::vector<std::string> &lines, const std::string &source, 
         host.Report("cannot load \"" + source + "\": " + PendingError());
         return ExitFailed;
     }
+    if (doc.NonFiniteValues > 0)
+        host.Note("\"" + source + "\": " + NonFiniteNote(doc.NonFiniteValues));
     if (!RunVectorScript(host, doc, lines))
         return ExitFailed;
     if (!SaveDocument(&doc, destination, true)) {
