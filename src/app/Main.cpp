@@ -1,9 +1,11 @@
 #include "app/Main.h"
 
 #include "adjust/ToneMap.h"
+#include "app/ToolActions.h"
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
 #include "view/MultiFrame.h"
+#include "view/tools/SelectionTools.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -98,6 +100,8 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     LoadSettings(*this, FSettings);
     FileFolders().LastOpen = FSettings.FolderOpen.toStdString();
     FileFolders().LastSave = FSettings.FolderSave.toStdString();
+    FToolActions = std::make_unique<TToolActions>(FSettings.Tools);
+    FToolActions->OnReportRect = [this](const TRect &r) { ShowAreaRect(r); };
     Refresh();
 }
 
@@ -147,6 +151,14 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
     document->OnViewMousePos = [this](TImageFrameChild *f, TPoint p) {
         if (f == ActiveDocument())
             ShowMousePosition(p);
+    };
+    document->ImageBox->OnToolNotify = [this, document](TVirtualChild *sender, int code) {
+        FToolActions->ToolNotify(*document, sender, code);
+    };
+    document->OnViewSelectionRect = [this](TImageFrameChild *f, const TRect &r) {
+        FToolActions->UpdatePaintClip(*f);
+        if (f == ActiveDocument())
+            ShowAreaRect(r);
     };
 }
 
@@ -277,7 +289,20 @@ void TFrmMain::Refresh()
     FSizeField->setText(QString::asprintf("%d x %d (%s)", d.Image.Width(), d.Image.Height(),
                                           d.AlphaEnabled ? "RGBA 128 bits" : "RGB 96 bits"));
     FZoomField->setText(QString::number(RoundEven(double(document->ImageBox->Zoom()) * 100)) + "%");
-    FFileField->setText(d.HasFile ? QString::fromStdString(d.FileName) : QString("<No file>"));
+    ShowAreaRect(document->ImageBox->SelectionVisible() ? document->ImageBox->Selection()->Selection().BoxRect()
+                                                        : EmptyRect);
+}
+
+void TFrmMain::ShowAreaRect(const TRect &r)
+{
+    const TImageFrameChild *document = ActiveDocument();
+    if (!RectIsEmpty(r))
+        FFileField->setText(QString::asprintf("%d:%d => %d:%d (%d:%d:%f)", r.Left, r.Top, r.Right - 1, r.Bottom - 1,
+                                              r.Width(), r.Height(), double(r.Width()) / r.Height()));
+    else if (document && document->Document().HasFile)
+        FFileField->setText(QString::fromStdString(document->Document().FileName));
+    else
+        FFileField->setText("<No file>");
 }
 
 void TFrmMain::ShowMousePosition(TPoint p)

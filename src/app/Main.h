@@ -10,10 +10,12 @@
 
 #include <QMainWindow>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class QLabel;
+class TToolActions;
 class TFrameControl;
 class TFramePageBar;
 class TFrameChild;
@@ -53,6 +55,13 @@ public:
     bool CloseAllDocuments();
     // Status fields after a change of document, zoom or image.
     void Refresh();
+    // Status field 4 shows a rectangle (a selection, a paint stroke); an
+    // empty one brings back the file name.
+    void ShowAreaRect(const TRect &rect);
+
+    // The tool settings (palette, settings file) and what the tools report.
+    TToolSettings &ToolSettings() { return FSettings.Tools; }
+    TToolActions &ToolActions() const { return *FToolActions; }
 
     // TDocumentHost
     TImageDocument *FindDocument(const std::string &fileName) override;
@@ -90,6 +99,7 @@ private:
     QLabel *FFileField = nullptr;
     TStatusProgress FProgress;
     TMainSettings FSettings;
+    std::unique_ptr<TToolActions> FToolActions;
     std::string FStartFile;
     bool FShownOnce = false;
 };

@@ -224,10 +224,10 @@ TPositionControl *TFrmCustomDlg::AddPositionControl(int position, int gap)
     return pc;
 }
 
-TSliderListBox *TFrmCustomDlg::AddSliderList(int gap)
+TSliderListBox *TFrmCustomDlg::AddSliderList(int gap, int items)
 {
     auto *list = new TSliderListBox(this);
-    list->resize(ControlsRight() - ControlsLeft(), list->height());
+    list->resize(ControlsRight() - ControlsLeft(), items > 0 ? items * list->ItemHeight() : list->height());
     list->OnChanging = [this](TSliderListBox *l, TTextSlider *) { DoControlChanged(l); };
     list->OnChange = [this](TSliderListBox *l, TTextSlider *) { DoParamChanged(l); };
     PlaceInFlow(list, gap);

@@ -50,7 +50,8 @@ public:
     QSpinBox *AddSpinEdit(int min, int max, int value, int gap);
     QDoubleSpinBox *AddFloatSpinEdit(double min, double max, double value, int decimals, int gap);
     TPositionControl *AddPositionControl(int position, int gap);
-    TSliderListBox *AddSliderList(int gap);
+    // With items > 0 the flow leaves room for that many items.
+    TSliderListBox *AddSliderList(int gap, int items = 0);
     TGraphicColors *AddGraphicColors(int gap);
 
     // Keeps a label's caption filled with a slider's value (the position

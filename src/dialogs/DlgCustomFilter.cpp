@@ -112,9 +112,18 @@ void TFrmCustomFilter::RefreshMain()
         shell->RefreshMain();
 }
 
+TRect TFrmCustomFilter::OperationArea()
+{
+    return FDocument ? FDocument->WorkRect() : EmptyRect;
+}
+
 void TFrmCustomFilter::ApplyToDocument()
 {
     if (!FDocument || !FDocument->Image())
+        return;
+    // The image holds the state before the operation here: the snapshot is
+    // taken anew when the area it needs moved.
+    if (FRepeatUndoKind == 6 && !FDocument->SnapshotArea(OperationArea()))
         return;
     ApplyFilter(*FDocument->Image(), FDocument->WorkRect());
 }

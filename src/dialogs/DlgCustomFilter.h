@@ -11,6 +11,10 @@
 // step. Previews never overlap: changes and close requests that arrive
 // while one runs (progress reports process pending events) wait for it.
 //
+// Dialogs with FRepeatUndoKind 6 keep an area snapshot instead of a copy of
+// the selection: it covers OperationArea, taken anew before an application
+// when that area moved, so a small retouch saves only its own pixels.
+//
 // TFrmCustomCurves adds a graph of the operation's transfer curves,
 // computed on a one-row grey ramp as wide as the graph.
 #pragma once
@@ -52,6 +56,9 @@ protected:
     virtual void AfterPreview() {}
     virtual void ResetParams() {}
     virtual void ApplyToDocument();
+    // What the operation changes, for dialogs recording area snapshots
+    // (FRepeatUndoKind 6): the snapshot follows it before each application.
+    virtual TRect OperationArea();
     virtual void ApplyFilter(THdrImage &image, const TRect &rect) { (void)image, (void)rect; }
     virtual void RefreshMain();
     // Adds the "Reset" button to the flow.

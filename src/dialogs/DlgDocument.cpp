@@ -10,7 +10,32 @@ QString TUndoDialogDocument::UndoCaption()
 
 bool TUndoDialogDocument::SaveUndo(int kind, const QString &caption)
 {
-    return ::SaveUndo(FHost, kind, caption.toStdString(), Selection);
+    return ::SaveUndo(FHost, kind, caption.toStdString(), kind == 6 ? EmptyRect : WorkRect());
+}
+
+namespace {
+// The area of the current record when it is an area snapshot.
+bool SnapshotRect(TUndoHost &host, TRect &rect)
+{
+    const auto *item = dynamic_cast<const TUndoHdrItem *>(host.UndoList().CurrentItem());
+    if (!item || item->Kind() != 6)
+        return false;
+    rect = item->GetRect();
+    return true;
+}
+} // namespace
+
+bool TUndoDialogDocument::SnapshotArea(const TRect &area)
+{
+    TRect old = EmptyRect;
+    SnapshotRect(FHost, old);
+    if (!RetakeArea(FHost, area))
+        return false;
+    // The old area holds restored pixels that the screen does not show yet.
+    TRect now = EmptyRect;
+    if (SnapshotRect(FHost, now) && now != old)
+        FHost.UndoRepaint(old, false);
+    return true;
 }
 
 void TUndoDialogDocument::RestoreUndo()
@@ -21,6 +46,9 @@ void TUndoDialogDocument::RestoreUndo()
 
 void TUndoDialogDocument::DeleteUndo()
 {
+    TRect area;
+    if (SnapshotRect(FHost, area))
+        FHost.UndoRepaint(area, false);
     FHost.UndoList().DeleteLast();
     FHost.UndoRefresh();
 }
@@ -33,7 +61,10 @@ void TUndoDialogDocument::ApplySelection()
 
 void TUndoDialogDocument::Repaint()
 {
-    TRect area = Selection;
+    // An area snapshot holds exactly what the dialog changes, which may
+    // reach beyond the selection (a stroke of its outline).
+    TRect area = WorkRect();
+    SnapshotRect(FHost, area);
     ClipToImage(area, FHost.UndoImage());
     FHost.UndoRepaint(area, false);
 }

@@ -1,11 +1,13 @@
 // The dialogs' view of a document, over its undo history.
 //
-// A document frame makes one of these over its TUndoHost and keeps the
-// selection fields current: the work rectangle is the selection's bounding
-// rectangle (WholeRect without a selection), and a selection that is not a
-// plain rectangle gives its inverted mask (1 outside the selection) with
-// the image position of the mask's top-left corner, through which every
-// preview mixes the saved pixels back.
+// The selection fields stand for the document's selection: the work
+// rectangle is the selection's bounding rectangle (WholeRect without a
+// selection), and a selection that is not a plain rectangle gives its
+// inverted mask (1 outside the selection) with the image position of the
+// mask's top-left corner, through which every preview mixes the saved
+// pixels back. A document frame overrides WorkRect and ApplySelection to
+// ask its view instead. Area snapshots (kind 6) start empty and save the
+// area their dialog asks for before it applies.
 #pragma once
 
 #include "dialogs/DlgManager.h"
@@ -26,6 +28,7 @@ public:
     bool SaveUndo(int kind, const QString &caption) override;
     void RestoreUndo() override;
     void DeleteUndo() override;
+    bool SnapshotArea(const TRect &area) override;
     void ApplySelection() override;
     void Repaint() override;
 

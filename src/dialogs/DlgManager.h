@@ -11,6 +11,8 @@
 #pragma once
 
 #include "dialogs/CtrlColors.h"
+#include "filters/DrawEngine.h"
+#include "filters/StrokeFill.h"
 #include "image/HdrImg.h"
 
 #include <QDialog>
@@ -37,6 +39,18 @@ public:
     virtual void RestoreUndo() = 0;
     // Drops the current undo record (an operation that leaves no trace).
     virtual void DeleteUndo() = 0;
+    // Dialogs recording area snapshots (kind 6): the current record saves
+    // `area` from now on, taken anew from the image, which must hold the
+    // state before the operation. False when it could not be taken (the
+    // operation must not run then).
+    virtual bool SnapshotArea(const TRect &area)
+    {
+        (void)area;
+        return true;
+    }
+    // The selection's shape, for operations that draw it ("Stroke and
+    // fill"); none by default.
+    virtual TSelectionOutline SelectionOutline() { return {}; }
     // Mixes the saved pixels back outside the selection mask.
     virtual void ApplySelection() = 0;
     virtual void Repaint() = 0;
@@ -69,6 +83,10 @@ public:
     // the pixel's colour as shown on screen, until StopColorPicking.
     virtual void StartColorPicking(std::function<void(int x, int y, TColor colour)> pick) { (void)pick; }
     virtual void StopColorPicking() {}
+    // An outline drawn over the active document's image (rectangle in
+    // image pixels) in the dashed two-colour style, until replaced or
+    // removed with nullptr.
+    virtual void SetImageOverlay(const TShapeData *shape, const TRectF &imageRect) { (void)shape, (void)imageRect; }
 };
 
 // The shell is not owned; nullptr removes it.

@@ -224,6 +224,27 @@ void TUndoHdrItem::ShrinkTo(const TRect &r)
     FRect = inner;
 }
 
+bool TUndoHdrItem::Retake(const TRect &r)
+{
+    if (FMode != 1)
+        return false;
+    const TRect area = IntersectRects(r, FImage->BoundsRect());
+    if (area == FRect)
+        return true;
+    std::unique_ptr<THdrImage> copy;
+    if (!RectIsEmpty(area)) {
+        try {
+            copy = std::make_unique<THdrImage>(area.Width(), area.Height());
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        CopyRect(FImage, area, copy.get(), 0, 0, WholeRect);
+    }
+    FCopy = std::move(copy);
+    FRect = area;
+    return true;
+}
+
 bool TUndoHdrItem::Restore()
 {
     if (RectIsEmpty(FRect) || !FCopy)
@@ -443,6 +464,19 @@ bool SaveUndoOrRestore(TUndoHost &doc, int kind, int operationId, const std::str
     if (!SaveUndo(doc, kind, caption, area))
         return false;
     list.CurrentItem()->Tags[utOperation] = operationId;
+    return true;
+}
+
+bool RetakeArea(TUndoHost &doc, const TRect &area)
+{
+    TUndoHdrItem *current = AsHdr(doc.UndoList().CurrentItem());
+    if (!current || current->Kind() != 6)
+        return false;
+    const TRect before = current->GetRect();
+    if (!current->Retake(area))
+        return false;
+    if (current->GetRect() != before)
+        doc.UndoRefresh(); // the memory held changed
     return true;
 }
 

@@ -138,6 +138,10 @@ public:
     void Swap();
     // Rectangle records: Rect := Rect and r, cropping the copy.
     void ShrinkTo(const TRect &r);
+    // Rectangle records: saves the image's pixels of r (cut to the image)
+    // instead, the image being in the state the record stands for. False
+    // (record unchanged) when out of memory or for a whole-image record.
+    bool Retake(const TRect &r);
 
     THdrImage &Image() const { return *FImage; }
     const THdrImage *Copy() const { return FCopy.get(); }
@@ -264,6 +268,11 @@ bool SaveUndo(TUndoHost &doc, int kind, const std::string &caption, const TRect 
 // operation, else SaveUndo and marks the record with the operation.
 bool SaveUndoOrRestore(TUndoHost &doc, int kind, int operationId, const std::string &caption,
                        const TRect &area = WholeRect);
+// Area snapshots (kind 6) of live dialogs whose area follows their
+// parameters: the current kind-6 record saves `area` from now on. Call it
+// while the image holds the state the record saved. False when there is no
+// such record or memory runs out (the record is then unchanged).
+bool RetakeArea(TUndoHost &doc, const TRect &area);
 // Restores the current record and deletes it (a cancelled dialog); call it
 // only after a successful SaveUndo. Nothing is deleted when the restore
 // fails.

@@ -1,66 +1,87 @@
 #include "view/HdrImgBox.h"
 
+#include "dialogs/CtrlColors.h"
+#include "view/tools/SelectionTools.h"
+
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <array>
+
 namespace {
-TToolFactory &Factory()
+std::array<TToolFactory, tlClone + 1> &Factories()
 {
-    static TToolFactory factory;
-    return factory;
+    static std::array<TToolFactory, tlClone + 1> factories{
+        nullptr, [](THdrImageBox &box, int) { return MakeSelectionBand(box); }};
+    return factories;
 }
 } // namespace
 
-THdrImageBox::THdrImageBox(QWidget *parent) : THdrVirtualBox(parent) {}
-
-void THdrImageBox::SetToolFactory(TToolFactory factory)
+THdrImageBox::THdrImageBox(QWidget *parent) : THdrVirtualBox(parent)
 {
-    Factory() = std::move(factory);
+    ScaleToolMetrics(96 * ScreenScale());
+}
+
+THdrImageBox::~THdrImageBox()
+{
+    DropObjects();
+}
+
+void THdrImageBox::SetToolFactory(int tool, TToolFactory factory)
+{
+    if (tool > tlNone && tool <= tlClone)
+        Factories()[size_t(tool)] = std::move(factory);
+}
+
+TToolFactory THdrImageBox::ToolFactory(int tool)
+{
+    return tool > tlNone && tool <= tlClone ? Factories()[size_t(tool)] : nullptr;
 }
 
 void THdrImageBox::SetTool(int tool)
 {
     if (tool == FTool)
         return;
+    FTool = tool;
+    MakeToolObject();
+}
+
+void THdrImageBox::MakeToolObject()
+{
     if (ToolObject)
         DestroyChild(ToolObject);
-    FTool = tool;
-    if (tool == tlNone || !Factory())
-        return;
-    TVirtualChild *object = Factory()(*this, tool);
+    const TToolFactory factory = ToolFactory(FTool);
+    TVirtualChild *object = factory ? factory(*this, FTool) : nullptr;
     if (!object)
         return;
     ToolObject = object;
-    if (!object->OnNotify)
+    if (FTool == tlSelection) {
+        // Below the selection, which thus receives the presses first.
+        MoveChild(object, 0);
+        object->OnNotify = [this](TVirtualChild *sender, int code) { BandNotify(sender, code); };
+    } else if (!object->OnNotify) {
         object->OnNotify = [this](TVirtualChild *sender, int code) {
             if (OnToolNotify)
                 OnToolNotify(sender, code);
         };
+    }
     object->SetVisible(!ChildrenDisabled);
     object->Notify(vnToolCreated);
 }
 
-bool THdrImageBox::SelectionShown() const
-{
-    return Selection && Selection->Visible();
-}
-
 void THdrImageBox::DropObjects()
 {
-    if (Selection)
-        DestroyChild(Selection);
+    if (FSelection)
+        DestroyChild(FSelection);
     if (ToolObject)
         DestroyChild(ToolObject);
     FTool = tlNone;
-    SelectionBounds = EmptyRect;
 }
 
 void THdrImageBox::ChildDestroying(TVirtualChild *object)
 {
-    if (object == Selection) {
-        Selection = nullptr;
-        SelectionBounds = EmptyRect;
-    }
+    if (object == FSelection)
+        FSelection = nullptr;
 }
 
 void THdrImageBox::MousePositionChanged(TPoint p)
@@ -83,9 +104,10 @@ bool THdrImageBox::CanZoomOut() const
 
 TPointF THdrImageBox::DefaultZoomCentre() const
 {
-    if (SelectionShown() && !RectIsEmpty(SelectionBounds))
-        return {(SelectionBounds.Left + SelectionBounds.Right) / 2.0f,
-                (SelectionBounds.Top + SelectionBounds.Bottom) / 2.0f};
+    if (const TSelection *selection = ShownSelection()) {
+        const TRect r = selection->BoxRect();
+        return {(r.Left + r.Right) / 2.0f, (r.Top + r.Bottom) / 2.0f};
+    }
     const TRect v = VisibleImageArea();
     if (RectIsEmpty(v))
         return {ImageSize().X / 2.0f, ImageSize().Y / 2.0f};
@@ -147,6 +169,7 @@ bool THdrImageBox::HandleViewKey(QKeyEvent *event)
 void THdrImageBox::wheelEvent(QWheelEvent *event)
 {
     event->accept();
+    FWheelModifiers = event->modifiers();
     FWheelRest += event->angleDelta().y();
     const int notches = FWheelRest / 120;
     FWheelRest -= notches * 120;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "filters/DrawEngine.h"
+#include "paint/ToolHost.h"
 #include "view/HdrScrollBox.h"
 
 #include <functional>
@@ -24,22 +25,6 @@
 #include <vector>
 
 class THdrVirtualBox;
-
-// Keyboard and mouse-button state of a request.
-using TShiftState = uint32_t;
-enum : uint32_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
-enum TMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
-
-enum TVirtualNotify {
-    vnStarted = 0,
-    vnChanging = 1,
-    vnChanged = 2,
-    vnFinished = 3,
-    vnCancelled = 4,
-    vnToolCreated = 5,
-    vnSizeDown = 6,
-    vnSizeUp = 7
-};
 
 class TVirtualChild {
 public:

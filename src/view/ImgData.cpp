@@ -2,6 +2,7 @@
 
 #include "io/MessageBox.h"
 #include "io/Metadata.h"
+#include "view/tools/SelectionTools.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -109,6 +110,10 @@ TImageFrameChild::TImageFrameChild(QWidget *parent, std::unique_ptr<TImageDocume
     ImageBox->OnMousePos = [this](TPoint p) {
         if (OnViewMousePos)
             OnViewMousePos(this, p);
+    };
+    ImageBox->OnSelectionRect = [this](const TRect &r) {
+        if (OnViewSelectionRect)
+            OnViewSelectionRect(this, r);
     };
     FLastSize = {Doc->Image.Width(), Doc->Image.Height()};
     SyncView();
@@ -456,10 +461,53 @@ void TImageFrameChild::UndoRefresh()
 
 void TImageFrameChild::UndoRepaint(const TRect &rect, bool relayout)
 {
-    if (relayout)
+    if (relayout) {
+        // The image changed as a whole: the selection no longer applies.
+        ImageBox->DeleteSelection();
         ImageBox->ImageChanged();
-    else
+    } else
         ImageBox->InvalidateImagePixels(rect);
+}
+
+void TImageFrameChild::ApplySelectionMask()
+{
+    if (!ImageBox->HasSelection())
+        return;
+    try {
+        const TPlacedMask m = ImageBox->SelectionMask(true, ImageBox->SelectionRect());
+        if (!m.IsEmpty())
+            RestrictToSelection(*this, m.Mask, m.Origin.X, m.Origin.Y);
+    } catch (const std::bad_alloc &) {
+        if (auto *item = dynamic_cast<TUndoHdrItem *>(UndoList().CurrentItem()))
+            item->Restore();
+    }
+}
+
+// ---------------------------------------------------------------- dialog document
+
+TFrameDialogDocument::TFrameDialogDocument(TImageFrameChild &frame) : TUndoDialogDocument(frame), FFrame(frame) {}
+
+TRect TFrameDialogDocument::WorkRect()
+{
+    return FFrame.ImageBox->SelectionRect();
+}
+
+void TFrameDialogDocument::ApplySelection()
+{
+    FFrame.ApplySelectionMask();
+}
+
+TSelectionOutline TFrameDialogDocument::SelectionOutline()
+{
+    TSelectionOutline outline;
+    if (!FFrame.ImageBox->SelectionVisible())
+        return outline;
+    const TSelection &selection = FFrame.ImageBox->Selection()->Selection();
+    outline.Shown = true;
+    outline.Shape = selection.Shape;
+    outline.Box = selection.BoxRect();
+    outline.Inverted = selection.Inverted;
+    return outline;
 }
 
 void TImageFrameChild::UndoHint(const std::string &text)

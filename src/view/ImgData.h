@@ -37,6 +37,19 @@ private:
     TImageFrameChild *FFrame;
 };
 
+// The dialogs' view of a document: the work rectangle and the mask come
+// from the selection of the document's view.
+class TFrameDialogDocument : public TUndoDialogDocument {
+public:
+    explicit TFrameDialogDocument(TImageFrameChild &frame);
+    TRect WorkRect() override;
+    void ApplySelection() override;
+    TSelectionOutline SelectionOutline() override;
+
+private:
+    TImageFrameChild &FFrame;
+};
+
 namespace img_data_detail {
 // Holds the document so that it exists before the undo fields bind to it.
 struct TDocumentHolder {
@@ -57,10 +70,12 @@ public:
 
     TImageDocument &Document() const { return *Doc; }
     TFrameImageBox *ImageBox = nullptr;
-    // What the parameter dialogs work on; the selection code keeps its
-    // selection fields current.
-    TUndoDialogDocument DialogDocument{*this};
+    // What the parameter dialogs work on.
+    TFrameDialogDocument DialogDocument{*this};
 
+    // The selection's coverage over its rectangle, which the painting tool
+    // of the view is limited to (empty when the selection needs no mask).
+    TPlacedMask PaintMask;
     // Rectangle saved by the line tool's undo record.
     TRect ToolRect = EmptyRect;
     // The view's tool put aside while the document is inactive; 0 none.
@@ -79,6 +94,8 @@ public:
     std::function<void(TImageFrameChild *frame, int dx, int dy)> OnViewScroll;
     std::function<void(TImageFrameChild *frame)> OnViewZoom;
     std::function<void(TImageFrameChild *frame, TPoint imagePos)> OnViewMousePos;
+    // The view's "selection rectangle changed" (empty: none shown).
+    std::function<void(TImageFrameChild *frame, const TRect &rect)> OnViewSelectionRect;
 
     // ------------------------------------------------ document operations
     void ResetDocument();
@@ -101,6 +118,12 @@ public:
     // After a load, save or command on the record: title, alpha flag and
     // resolution of the view follow the document, which repaints.
     void SyncFromDocument();
+
+    // After an operation on the view's SelectionRect with an undo record of
+    // it: the pixels outside a selection that is not a plain rectangle go
+    // back toward their saved values through the inverted mask. When the
+    // mask cannot be made, the record is restored whole.
+    void ApplySelectionMask();
 
     void SuspendTool();
     void RestoreTool();

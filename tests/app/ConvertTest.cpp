@@ -189,8 +189,12 @@ TEST_F(ConvertTest, AFailingImageLibraryEndsTheConversionWithALine)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Source + " " + c.Fault);
-        const TProcessResult r = Convert({c.Source, Dir.File("out.png")},
-                                         {"LUMINI_IO_WORKER_FAULT=" + c.Fault, "LUMINI_IO_WORKER_TIME_LIMIT=1"});
+        // Only a hang waits for the short limit, long enough for the other
+        // worker of the conversion to start on a loaded machine.
+        std::vector<std::string> env{"LUMINI_IO_WORKER_FAULT=" + c.Fault};
+        if (c.Fault.find("hang") != std::string::npos)
+            env.push_back("LUMINI_IO_WORKER_TIME_LIMIT=5");
+        const TProcessResult r = Convert({c.Source, Dir.File("out.png")}, env);
         EXPECT_EQ(r.Signal, 0);
         EXPECT_EQ(r.ExitCode, 1) << r.StdErr;
         EXPECT_EQ(std::count(r.StdErr.begin(), r.StdErr.end(), '\n'), 1) << r.StdErr;

@@ -310,7 +310,6 @@ TEST_F(FileCommandsTest, AFailingImageLibraryFailsTheOpenOrSaveOnly)
     if (!IsLibraryLoaded())
         GTEST_SKIP() << "the image library is not installed";
     SetIoWorkerProgram(LUMINI_EXE);
-    SetIoWorkerTimeLimit(std::chrono::milliseconds(1000));
     const std::string png = TestData("pngsuite_basn2c08_rgb8.png");
     ASSERT_TRUE(OpenImage(Host, nullptr, TestData("pngsuite_basn6a08_rgba8.png")));
     TImageDocument *open = Host.Documents[0].get();
@@ -321,6 +320,8 @@ TEST_F(FileCommandsTest, AFailingImageLibraryFailsTheOpenOrSaveOnly)
     open->SavedLevel = -1; // modified
     for (const char *fault : {"crash", "hang", "exit"}) {
         SCOPED_TRACE(fault);
+        // Only the hang waits for the short limit (a slow start is no hang).
+        SetIoWorkerTimeLimit(std::string(fault) == "hang" ? std::chrono::milliseconds(1000) : DefaultIoWorkerTimeLimit);
         Shown.clear();
         setenv("LUMINI_IO_WORKER_FAULT", fault, 1);
         EXPECT_FALSE(OpenImage(Host, nullptr, png));
@@ -341,11 +342,11 @@ TEST_F(FileCommandsTest, AFailingImageLibraryFailsTheOpenOrSaveOnly)
         EXPECT_EQ(Dir.Names(), std::vector<std::string>{"saved.png"});
     }
     unsetenv("LUMINI_IO_WORKER_FAULT");
+    SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);
     EXPECT_TRUE(OpenImage(Host, nullptr, png));
     EXPECT_EQ(Host.Documents.size(), 2u);
     EXPECT_TRUE(SaveImage(Host, open));
     EXPECT_FALSE(open->IsModified());
     SetIoWorkerProgram({});
-    SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);
 #endif
 }

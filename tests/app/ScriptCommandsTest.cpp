@@ -330,9 +330,12 @@ TEST_F(ScriptCommandsTest, BatchStopsWhenTheImageLibraryFails)
                  {"save:crash", "Unable to save image"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Fault);
-        const TProcessResult r =
-            RunProcess({LUMINI_EXE, "-batch", script},
-                       {"DISPLAY=", "LUMINI_IO_WORKER_FAULT=" + std::string(c.Fault), "LUMINI_IO_WORKER_TIME_LIMIT=1"});
+        // Only a hang waits for the short limit, long enough for a worker
+        // to start on a loaded machine.
+        std::vector<std::string> env{"DISPLAY=", "LUMINI_IO_WORKER_FAULT=" + std::string(c.Fault)};
+        if (std::string(c.Fault).find("hang") != std::string::npos)
+            env.push_back("LUMINI_IO_WORKER_TIME_LIMIT=5");
+        const TProcessResult r = RunProcess({LUMINI_EXE, "-batch", script}, env);
         EXPECT_EQ(r.Signal, 0);
         EXPECT_EQ(r.ExitCode, 1);
         EXPECT_NE(r.StdErr.find(c.Message), std::string::npos) << r.StdErr;

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The image with a history of whole-image copies.
@@ -83,6 +84,11 @@ public:
     void RefreshMain() override { ++Refreshes; }
     void StartColorPicking(std::function<void(int, int, TColor)> pick) override { Pick = std::move(pick); }
     void StopColorPicking() override { Pick = nullptr; }
+    void SetImageOverlay(const TShapeData *shape, const TRectF &rect) override
+    {
+        Overlay = shape ? std::optional<TShapeData>(*shape) : std::nullopt;
+        OverlayRect = rect;
+    }
     bool DialogAnchor(QPoint &p) override
     {
         if (!Anchor)
@@ -97,6 +103,8 @@ public:
     std::function<void()> RepeatCall;
     std::function<void(int, int, TColor)> Pick;
     const QPoint *Anchor = nullptr;
+    std::optional<TShapeData> Overlay;
+    TRectF OverlayRect;
 };
 
 // "Demo filter": brightness added to blue, green and red, and a gain on red.

@@ -190,7 +190,6 @@ TEST_F(IoWorkerTest, SavesWriteWhatTheLibraryWritesInProcess)
 
 TEST_F(IoWorkerTest, EveryWayTheWorkerFailsFailsTheCallAndNothingElse)
 {
-    SetIoWorkerTimeLimit(std::chrono::milliseconds(1000));
     const std::string png = TestData("pngsuite_basn2c08_rgb8.png");
     const std::string target = Dir.File("keep.png");
     const THdrImage img = Gradient(64, 3000); // several strips
@@ -204,6 +203,10 @@ TEST_F(IoWorkerTest, EveryWayTheWorkerFailsFailsTheCallAndNothingElse)
                  {"flood", "damaged answer"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Fault);
+        // Only the hang waits for the limit; a worker that starts slowly on
+        // a loaded machine must not pass for a hanging one.
+        const bool hang = std::string(c.Fault) == "hang";
+        SetIoWorkerTimeLimit(hang ? std::chrono::milliseconds(1000) : DefaultIoWorkerTimeLimit);
         WriteBytes(target, "original bytes");
         setenv(FaultVariable, (std::string("load:") + c.Fault).c_str(), 1);
         TLoad failed = Load(png, true);
@@ -227,6 +230,7 @@ TEST_F(IoWorkerTest, EveryWayTheWorkerFailsFailsTheCallAndNothingElse)
         EXPECT_NE(PendingError().find("the image library crashed"), std::string::npos);
         // And the next call works.
         unsetenv(FaultVariable);
+        SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);
         EXPECT_TRUE(Load(png, true).Ok);
         EXPECT_TRUE(SaveImageFile(&img, target, save)) << save.Error;
         std::remove(target.c_str());

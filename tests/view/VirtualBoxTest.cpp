@@ -1,4 +1,5 @@
 #include "view/HdrImgBox.h"
+#include "view/tools/SelectionTools.h"
 
 #include <QApplication>
 #include <QTest>
@@ -94,7 +95,11 @@ struct VirtualBoxTest : ::testing::Test {
         Top->SetVisible(true);
         Log.clear();
     }
-    void TearDown() override { THdrImageBox::SetToolFactory(nullptr); }
+    void TearDown() override
+    {
+        THdrImageBox::SetToolFactory(tlBrush, nullptr);
+        THdrImageBox::SetToolFactory(tlLine, nullptr);
+    }
     // The objects write to the log until the view frees them.
     std::vector<std::string> Log;
     THdrImage Image;
@@ -207,9 +212,11 @@ TEST_F(VirtualBoxTest, HidingOrDestroyingDuringADragCancels)
 
 TEST_F(VirtualBoxTest, ToolObjectsComeFromTheFactoryAndFollowSuspension)
 {
-    THdrImageBox::SetToolFactory([this](THdrImageBox &box, int tool) -> TVirtualChild * {
+    const auto recorder = [this](THdrImageBox &box, int tool) -> TVirtualChild * {
         return box.CreateChild<TRecorder>("tool" + std::to_string(tool), Log);
-    });
+    };
+    THdrImageBox::SetToolFactory(tlBrush, recorder);
+    THdrImageBox::SetToolFactory(tlLine, recorder);
     std::vector<int> codes;
     Box->OnToolNotify = [&](TVirtualChild *, int code) { codes.push_back(code); };
     Box->SetTool(tlBrush);
@@ -241,16 +248,14 @@ TEST_F(VirtualBoxTest, ToolObjectsComeFromTheFactoryAndFollowSuspension)
 
 TEST_F(VirtualBoxTest, SelectionCentreKeepsItsPlaceWhenZooming)
 {
-    Box->Selection = Bottom;
-    Box->SelectionBounds = {400, 300, 440, 340};
+    Box->ShowOrHideSelection(); // (71, 71)-(428, 428)
     Box->ZoomCommand(zcIn);
     const TRect c = Box->ClientArea();
     const TPoint centre = Box->ScreenToImage({c.Width() / 2, c.Height() / 2});
-    EXPECT_NEAR(centre.X, 420, 1);
-    EXPECT_NEAR(centre.Y, 320, 1);
-    Box->DestroyChild(Bottom);
-    EXPECT_EQ(Box->Selection, nullptr);
-    EXPECT_TRUE(RectIsEmpty(Box->SelectionBounds));
+    EXPECT_NEAR(centre.X, 249, 1);
+    EXPECT_NEAR(centre.Y, 249, 1);
+    Box->DestroyChild(Box->Selection());
+    EXPECT_EQ(Box->Selection(), nullptr);
 }
 
 TEST_F(VirtualBoxTest, EnterLeaveAndInvalidation)
