@@ -4,7 +4,8 @@
 // operation does nothing (the loops return false). Rows are visited top to
 // bottom; the callback receives the row's first pixel and the clipped
 // columns [left, right), so `row[x]` addresses pixel x. The progress form
-// reports one step per row between BeginProgress and EndProgress.
+// reports one step per row between BeginProgress and EndProgress. Both
+// stop before the next row once a stop is requested (StopRequested).
 #pragma once
 
 #include "image/HdrImg.h"
@@ -29,7 +30,7 @@ template <class F> bool ForEachRow(const THdrImage &image, TRect rect, F &&f)
 {
     if (!ClipToImage(rect, image))
         return false;
-    for (int y = rect.Top; y < rect.Bottom; ++y)
+    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y)
         f(image.Row(y), rect.Left, rect.Right, y);
     return true;
 }
@@ -39,7 +40,7 @@ template <class F> bool ForEachRowProgress(const THdrImage &image, TRect rect, F
     if (!ClipToImage(rect, image))
         return false;
     BeginProgress(rect.Height());
-    for (int y = rect.Top; y < rect.Bottom; ++y) {
+    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y) {
         StepProgress(y - rect.Top);
         f(image.Row(y), rect.Left, rect.Right, y);
     }

@@ -261,6 +261,9 @@ void RunIoWorker()
     // Ends with the program, leaves no core file behind and passes none of
     // the program's other descriptors on to the library.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Ctrl+C reaches the whole process group: the program decides whether
+    // it stops, and a call it started still completes.
+    std::signal(SIGINT, SIG_IGN);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     close_range(TargetFd + 1, ~0u, 0);

@@ -1,6 +1,7 @@
 #include "script/Batch.h"
 
 #include "adjust/ToneMap.h"
+#include "image/HdrProgress.h"
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 #include "script/BatchCommands.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr size_t MaxSourceFiles = 1001;
 
-bool StopRequested = false;
 bool BatchRunning = false;
 
 std::string Lower(std::string s)
@@ -122,9 +122,19 @@ bool OpenBatchFile(TScriptHost &host, const std::string &name)
     return true;
 }
 
+// A stop request lasts for the run it stopped, never into the next
+// operation.
 struct TRunGuard {
-    TRunGuard() { BatchRunning = true; }
-    ~TRunGuard() { BatchRunning = false; }
+    TRunGuard()
+    {
+        BatchRunning = true;
+        ClearStopRequest();
+    }
+    ~TRunGuard()
+    {
+        BatchRunning = false;
+        ClearStopRequest();
+    }
     TRunGuard(const TRunGuard &) = delete;
     TRunGuard &operator=(const TRunGuard &) = delete;
 };
@@ -136,7 +146,7 @@ bool RunCommands(TScriptHost &host, const std::vector<std::string> &commands, bo
         if (!RunBatchCommand(host, command, fileMode))
             return false;
         host.ProcessEvents();
-        if (StopRequested)
+        if (StopRequested())
             break;
     }
     return true;
@@ -210,7 +220,7 @@ std::string TargetName(const TDestinationSpec &spec, const std::string &sourceNa
 
 void StopBatch()
 {
-    StopRequested = true;
+    RequestStop();
 }
 
 bool IsBatchRunning()
@@ -225,7 +235,6 @@ TBatchResult RunBatch(TScriptHost &host, const std::vector<std::string> &lines,
         return TBatchResult::Busy;
     if (lines.empty())
         return TBatchResult::Completed;
-    StopRequested = false;
     TRunGuard running;
 
     std::optional<std::vector<std::string>> sources;
@@ -253,7 +262,7 @@ TBatchResult RunBatch(TScriptHost &host, const std::vector<std::string> &lines,
     if (!sources) {
         if (!RunCommands(host, commands, false))
             return TBatchResult::Failed;
-        return StopRequested ? TBatchResult::Stopped : TBatchResult::Completed;
+        return StopRequested() ? TBatchResult::Stopped : TBatchResult::Completed;
     }
     if (sources->empty()) {
         PendingError() = "no file of the source matches";
@@ -263,11 +272,11 @@ TBatchResult RunBatch(TScriptHost &host, const std::vector<std::string> &lines,
     for (size_t index = 0; index < sources->size(); ++index) {
         if (!OpenBatchFile(host, (*sources)[index]))
             return TBatchResult::Failed;
-        if (StopRequested)
+        if (StopRequested())
             return TBatchResult::Stopped;
         if (!RunCommands(host, commands, true))
             return TBatchResult::Failed;
-        if (StopRequested)
+        if (StopRequested())
             return TBatchResult::Stopped;
         TImageDocument *doc = host.ActiveDocument();
         if (!doc)
@@ -279,7 +288,7 @@ TBatchResult RunBatch(TScriptHost &host, const std::vector<std::string> &lines,
         } else if (!host.SaveImageAs(*doc)) {
             return TBatchResult::Failed;
         }
-        if (StopRequested)
+        if (StopRequested())
             return TBatchResult::Stopped;
     }
     return TBatchResult::Completed;

@@ -389,6 +389,13 @@ bool RunImageCommand(TScriptHost &host, const std::string &word, const std::stri
     } catch (const std::bad_alloc &) {
         done = false;
     }
+    // A stopped operation leaves its image partly processed: back to the
+    // step's record on the document; a file's image is never saved.
+    if (StopRequested()) {
+        if (!fileMode)
+            CancelLast(host.UndoHostOf(*doc));
+        return true;
+    }
     if (done)
         return true;
     PendingError() = "not enough memory, or the result would be too large";

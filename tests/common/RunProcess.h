@@ -50,8 +50,11 @@ inline std::vector<char *> Pointers(const std::vector<std::string> &strings)
 }
 
 // Starts the program with its output discarded; the caller waits for it.
-// -1 when it could not start.
-inline pid_t StartProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {})
+// With `ownGroup` it leads a process group of its own, which then stands
+// for a terminal's foreground job (kill(-pid, SIGINT) is Ctrl+C). -1 when
+// it could not start.
+inline pid_t StartProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
+                          bool ownGroup = false)
 {
     const std::vector<std::string> vars = Environment(env);
     std::vector<char *> argv = Pointers(args), envp = Pointers(vars);
@@ -59,9 +62,16 @@ inline pid_t StartProcess(const std::vector<std::string> &args, const std::vecto
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
         pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }

@@ -8,11 +8,13 @@
 #include "filters/DetailFilters.h"
 #include "filters/HdrResize.h"
 #include "filters/HdrRotate.h"
+#include "image/HdrProgress.h"
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 #include "script/BatchCommands.h"
 #include "script/ScriptParse.h"
 
+#include "StopAtFirstReport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +316,34 @@ TEST_F(BatchTest, BreakStopsAfterTheCurrentCommand)
     // A run started from inside a run is refused.
     Host.OnEvents = [&] { EXPECT_EQ(RunBatch(Host, {"negative"}), TBatchResult::Busy); };
     EXPECT_EQ(Run({"negative"}), TBatchResult::Completed);
+}
+
+// The dialog's stop control acts while an operation runs (the shell
+// processes events at progress reports): the operation ends at its next
+// row and the document returns to its state before the script's step.
+TEST_F(BatchTest, AStopDuringAnOperationRestoresTheDocument)
+{
+    TStopAtFirstReport hooks;
+    double now = 0;
+    SetProgressHooks(&hooks);
+    SetProgressClock([&] { return now += 1; });
+    Open(64, 200);
+    EXPECT_EQ(Run({"negative", "gaussianblur 20", "grey"}), TBatchResult::Stopped);
+    SetProgressHooks(nullptr);
+    SetProgressClock(nullptr);
+    // Nothing ran on after the stop but the closing report.
+    ASSERT_FALSE(hooks.Percents.empty());
+    EXPECT_LT(hooks.Percents.front(), 50);
+    for (size_t i = 1; i < hooks.Percents.size(); ++i)
+        EXPECT_EQ(hooks.Percents[i], 100);
+    EXPECT_TRUE(SameImage(Host.Doc->Image, Gradient(64, 200)));
+    EXPECT_EQ(Host.Doc->UndoList.Count(), 0);
+    EXPECT_EQ(Host.Failures, std::vector<std::string>{});
+    // The request ended with the run.
+    EXPECT_FALSE(StopRequested());
+    THdrImage negative = Gradient(64, 200);
+    Negative(negative, WholeRect);
+    EXPECT_TRUE(SameImage(After({"negative"}, 64, 200), negative));
 }
 
 // ---------------------------------------------------------------- definitions
