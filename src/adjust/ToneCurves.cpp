@@ -3,6 +3,9 @@
 #include "adjust/CurveMemo.h"
 #include "image/HdrOps.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Applies one curve object per channel; the curves are plain values so
@@ -38,9 +41,11 @@ struct TContrastCurve {
     float operator()(float v) const { return ClampUnit(v + (v - 0.5f) * C); }
 };
 
+// Capped at the largest float: a gamma below 1 would lift the largest
+// finite values to infinity.
 struct TPower {
     float E;
-    float operator()(float v) const { return PowerPositive(v, E); }
+    float operator()(float v) const { return std::min(PowerPositive(v, E), std::numeric_limits<float>::max()); }
 };
 
 struct TSCurveFn {
