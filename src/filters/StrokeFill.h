@@ -1,4 +1,4 @@
-// "Stroke and fill" and the selection fill behind "Erase" and "Crop".
+// "Stroke and fill" and the selection fill it is built on.
 //
 // Stroke and fill fills the selection with a colour at an opacity and/or
 // draws its outline with a pen of a colour, width and dash style — fill
