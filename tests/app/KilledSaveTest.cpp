@@ -77,9 +77,13 @@ TEST_F(KilledSaveTest, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse)
 
 TEST_F(KilledSaveTest, TheProgramWaitsForItsWorkersBeforeItEnds)
 {
+    WriteNoise(Source.File("a.png"), 64, 64);
+    // This process's own workers, which answered and are ending, would
+    // count below.
+    while (waitpid(-1, nullptr, 0) > 0) {
+    }
     // Orphans of the program would come to this process.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    WriteNoise(Source.File("a.png"), 64, 64);
     const TProcessResult r = RunProcess({LUMINI_EXE, "-convert", Source.File("a.png"), Target.File("a.jpg")});
     EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
     errno = 0;

@@ -296,13 +296,13 @@ TEST_F(IoWorkerTest, AHeaderThatCannotBeReadFailsWithinTheHeaderLimit)
     const TLoad stuck = Load(TestData("pngsuite_basn2c08_rgb8.png"), true);
     EXPECT_EQ(stuck.Extra.Error, "the image library crashed (the file's header was not read within 2 seconds)");
     unsetenv(FaultVariable);
-    // A header limit shorter than the call's limit does not cut the pixels.
-    SetIoWorkerHeaderTimeLimit(std::chrono::hours(1));
-    EXPECT_EQ(IoWorkerHeaderTimeLimit(), std::chrono::hours(1));
-    SetIoWorkerTimeLimit(std::chrono::seconds(1));
+    // Once the header is read, the call's whole limit applies (the header's
+    // limit is generous here, for a slow start on a loaded machine).
+    SetIoWorkerHeaderTimeLimit(std::chrono::seconds(10));
+    SetIoWorkerTimeLimit(std::chrono::seconds(15));
     setenv(FaultVariable, "load:hang", 1);
     EXPECT_EQ(Load(TestData("pngsuite_basn2c08_rgb8.png"), true).Extra.Error,
-              "the image library crashed (no answer within 1 second)");
+              "the image library crashed (no answer within 15 seconds)");
 }
 
 TEST(IoProtocol, MetadataListsRoundTripAndDamagedOnesAreRefused)
