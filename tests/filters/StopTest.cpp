@@ -60,12 +60,12 @@ TEST_F(StopTest, EveryKindOfRowLoopEndsAtTheNextRow)
         {"resize", false,
          [](THdrImage &i) {
              THdrImage out(2 * W, 2 * H);
-             ResizeTo(i, out, 2 * W, 2 * H, 3, 0);
+             ResizeTo(i, out, 2 * W, 2 * H, ipHermite, 0);
          }},
         {"rotate", false,
          [&](THdrImage &i) {
              THdrImage out;
-             RotateTo(i, out, 10, true, white, 3);
+             RotateTo(i, out, 10, true, white, ipHermite);
          }},
     };
     for (const auto &op : operations) {

@@ -14,11 +14,8 @@
 #include "script/BatchCommands.h"
 #include "script/ScriptParse.h"
 
-<<<<<<< HEAD
-#include "StopAtFirstReport.h"
-=======
 #include "ImageAsserts.h"
->>>>>>> main
+#include "StopAtFirstReport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
