@@ -93,7 +93,15 @@ void Hue(THdrImage &image, float shift, const TRect &rect)
             hsl.Hue += 1;
         else if (hsl.Hue > 1)
             hsl.Hue -= 1;
-        HSLToRGB(hsl, p.Red, p.Green, p.Blue);
+        // Colours far beyond the float range's middle overflow the
+        // conversion; such a pixel keeps its colour.
+        float red, green, blue;
+        HSLToRGB(hsl, red, green, blue);
+        if (std::isfinite(red) && std::isfinite(green) && std::isfinite(blue)) {
+            p.Red = red;
+            p.Green = green;
+            p.Blue = blue;
+        }
     });
 }
 

@@ -4,6 +4,7 @@
 #include "image/HdrOps.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -40,9 +41,11 @@ struct TContrastCurve {
     float operator()(float v) const { return ClampUnit(v + (v - 0.5f) * C); }
 };
 
+// Capped at the largest float: a gamma below 1 would lift the largest
+// finite values to infinity.
 struct TPower {
     float E;
-    float operator()(float v) const { return PowerPositive(v, E); }
+    float operator()(float v) const { return std::min(PowerPositive(v, E), std::numeric_limits<float>::max()); }
 };
 
 struct TSCurveFn {

@@ -273,6 +273,11 @@ void TFrmMain::RefreshDocument(TImageDocument *document)
     Refresh();
 }
 
+void TFrmMain::ShowNote(const std::string &text)
+{
+    FPanels->Status()->SetMessage(QString::fromStdString(text));
+}
+
 void TFrmMain::ApplyAutomaticToneMapping(TImageDocument *document)
 {
     TImageFrameChild *frame = FrameOfDocument(*FFrames, document);

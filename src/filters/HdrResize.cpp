@@ -79,7 +79,7 @@ TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, 
     const float scale = ScaleOf(newSize, oldSize);
     const bool down = scale < 1;
     const float width = down ? support / scale : support;
-    for (int i = 0; i < newSize; ++i) {
+    for (int i = 0; i < newSize && !(progress && StopRequested()); ++i) {
         if (progress)
             StepProgress((*progress)++);
         TContributorEntry &entry = list[size_t(i)];
@@ -265,8 +265,10 @@ bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel ker
         int position = 0;
         const TContributorList columns = ContributorsOf(nw, w, kernel, support, &position);
         const TContributorList rows = ContributorsOf(nh, h, kernel, support, &position);
+        if (StopRequested())
+            return true;
         TRowCache cache(source, columns, rows);
-        for (int y = 0; y < nh; ++y) {
+        for (int y = 0; y < nh && !StopRequested(); ++y) {
             StepProgress(position++);
             const TContributorEntry &entry = rows[size_t(y)];
             cache.Fetch(entry);

@@ -117,7 +117,7 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
             const TPixelHdr b = keepSource ? source.Pixel(i, j) : background;
             return kernel ? TPixelHdr{ClampUnit(b.Blue), ClampUnit(b.Green), ClampUnit(b.Red), ClampUnit(b.Alpha)} : b;
         };
-        for (int j = 0; j < nh; ++j) {
+        for (int j = 0; j < nh && !StopRequested(); ++j) {
             StepProgress(j);
             TPixelHdr *out = destination.Row(j);
             const float dy = float(j) - ncy;

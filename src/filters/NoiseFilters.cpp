@@ -171,7 +171,7 @@ bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, floa
 
     SetProgressPasses(2);
     BeginProgress(m);
-    for (int y = r.Top; y < r.Bottom; ++y) {
+    for (int y = r.Top; y < r.Bottom && !StopRequested(); ++y) {
         StepProgress(y - r.Top);
         TRawHdr row = image.Row(y) + r.Left;
         for (int i = 0; i < n; ++i)
@@ -181,7 +181,7 @@ bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, floa
     }
     EndProgress();
     BeginProgress(n);
-    for (int x = r.Left; x < r.Right; ++x) {
+    for (int x = r.Left; x < r.Right && !StopRequested(); ++x) {
         StepProgress(x - r.Left);
         for (int i = 0; i < m; ++i)
             line[size_t(s.N + i)] = PixelToYcc(image.Pixel(x, r.Top + i));
@@ -209,7 +209,7 @@ bool DenoiseFull(const THdrImage &unfiltered, THdrImage &image, int noiseSize, i
     std::vector<const TYcc *> rows(static_cast<size_t>(side));
 
     BeginProgress(m);
-    for (int ci = 0; ci < m; ++ci) {
+    for (int ci = 0; ci < m && !StopRequested(); ++ci) {
         StepProgress(ci);
         const int y0 = std::max(ci - s.N, 0), y1 = std::min(ci + s.N, m - 1);
         for (int y = y0; y <= y1; ++y)
@@ -250,7 +250,7 @@ bool FineDenoise(const THdrImage &unfiltered, THdrImage &image, float luminance,
     std::vector<const TYcc *> rows(static_cast<size_t>(side));
 
     BeginProgress(m);
-    for (int ci = 0; ci < m; ++ci) {
+    for (int ci = 0; ci < m && !StopRequested(); ++ci) {
         StepProgress(ci);
         const int y0 = std::max(ci - N, 0), y1 = std::min(ci + N, m - 1);
         for (int y = y0; y <= y1; ++y)

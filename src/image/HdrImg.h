@@ -296,6 +296,12 @@ void BlendRect(const THdrImage *source, TRect sourceRect, THdrImage *target, int
 void FillRectRGB(const TPixelHdr &colour, THdrImage *image, const TRect &rect, float opacity);
 void FillRectBlend(const TPixelHdr &colour, THdrImage *image, const TRect &rect, float opacity);
 
+// Values that are not finite numbers, which files written by renderers and
+// HDR merges may hold, would spread through every operation: NaN becomes
+// 0, +Inf and -Inf the largest and smallest finite value of the same
+// channel (0 when the channel has none). Returns how many were replaced.
+int64_t ReplaceNonFiniteValues(THdrImage &image);
+
 // ---------------------------------------------------------------- sampler
 
 // The nine interpolation filters, in the order of the dialogs' lists and

@@ -39,11 +39,12 @@
 // made before the call. Operations never throw.
 //
 // Rows: every operation visits its pixels through the helpers below, rows
-// top to bottom and pixels left to right; a parallel row engine and a stop
-// request will go under these helpers, so no operation keeps a row loop of
-// its own. The neighbourhood passes (convolution, the denoisers,
+// top to bottom and pixels left to right; a parallel row engine will go
+// under these helpers, so no operation keeps a row loop of its own. They
+// stop before the next row once a stop is requested (StopRequested,
+// HdrProgress.h). The neighbourhood passes (convolution, the denoisers,
 // resampling, rotation, local tone mapping) still slide their own row
-// buffers down the image; they move onto a helper that hands them source
+// buffers down the image, and check the stop request themselves; they move onto a helper that hands them source
 // rows with a halo when the row engine arrives. Long operations report one
 // progress step per row (ForEachRowProgress).
 //
@@ -97,7 +98,7 @@ template <class F> bool ForEachRow(const THdrImage &image, TRect rect, F &&f)
 {
     if (!ClipToImage(rect, image))
         return false;
-    for (int y = rect.Top; y < rect.Bottom; ++y)
+    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y)
         f(image.Row(y), rect.Left, rect.Right, y);
     return true;
 }
@@ -107,7 +108,7 @@ template <class F> bool ForEachRowProgress(const THdrImage &image, TRect rect, F
     if (!ClipToImage(rect, image))
         return false;
     BeginProgress(rect.Height());
-    for (int y = rect.Top; y < rect.Bottom; ++y) {
+    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y) {
         StepProgress(y - rect.Top);
         f(image.Row(y), rect.Left, rect.Right, y);
     }

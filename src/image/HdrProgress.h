@@ -36,6 +36,16 @@ void EndProgress();
 // True between BeginProgress and EndProgress.
 bool ProgressOpen();
 
+// Stopping long work. RequestStop may come from a signal handler or
+// another thread (it only sets a flag). The row loops of image/HdrOps.h
+// and every loop that reports progress check StopRequested between rows
+// and end early, leaving the image partly processed: whoever runs the
+// operation restores it (its undo step) and clears the request before the
+// next operation.
+void RequestStop();
+bool StopRequested();
+void ClearStopRequest();
+
 // Busy state for a scope, also when it is left by an exception.
 class TBusyScope {
 public:

@@ -68,6 +68,7 @@ bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet)
     document.HdrState = extra.HdrState;
     document.Resolution = extra.ResolutionX > 0 ? extra.ResolutionX : 96.0f;
     document.Metadata = std::move(extra.Metadata);
+    document.NonFiniteValues = extra.NonFiniteValues;
     if (!quiet) {
         const std::string folder = ExtractFileDir(name);
         if (folder != FileFolders().LastOpen)

@@ -28,7 +28,8 @@ struct TImageDocument {
     bool AlphaEnabled = false; // the image's alpha channel is used and saved
     TMetadata Metadata;
     TUndoList UndoList{12};
-    int32_t SavedLevel = 0; // undo level at the last load or save
+    int32_t SavedLevel = 0;      // undo level at the last load or save
+    int64_t NonFiniteValues = 0; // NaN and infinities the last load replaced (NonFiniteNote)
 
     int32_t UndoLevel() const { return UndoList.Level(); }
     // A document without a file always counts as modified; the lenient test

@@ -316,7 +316,8 @@ bool RunImageCommand(TScriptHost &host, const std::string &word, const std::stri
     if (op->Flags & ofGeometry)
         host.DropSelection(*doc);
     ClearLastError();
-    bool done = fileMode || SaveUndo(host.UndoHostOf(*doc), ukBatch, "Batch script");
+    const bool recorded = !fileMode && SaveUndo(host.UndoHostOf(*doc), ukBatch, "Batch script");
+    bool done = fileMode || recorded;
     if (done) {
         const TRect area = host.ActiveArea(*doc);
         if (op->Flags & ofDirect) {
@@ -328,6 +329,13 @@ bool RunImageCommand(TScriptHost &host, const std::string &word, const std::stri
             }
             host.DocumentChanged(*doc, (op->Flags & ofRelayout) != 0);
         }
+    }
+    // A stopped operation leaves its image partly processed: back to the
+    // step's record on the document; a file's image is never saved.
+    if (StopRequested()) {
+        if (recorded)
+            CancelLast(host.UndoHostOf(*doc));
+        return true;
     }
     if (done)
         return true;

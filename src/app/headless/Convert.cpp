@@ -76,6 +76,8 @@ bool ConvertFile(const std::string &source, const std::string &destination, TTon
         error = "cannot load \"" + source + "\": " + extra.Error;
         return false;
     }
+    if (extra.NonFiniteValues > 0)
+        Report("\"" + source + "\": " + NonFiniteNote(extra.NonFiniteValues));
     if (extra.Alpha && !image.HasTransparency())
         extra.Alpha = false;
     if (extra.HdrState != 0) {

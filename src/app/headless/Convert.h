@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-enum : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+// ExitStopped: Ctrl+C (SIGINT) stopped a -batch run, as shells count it.
+enum : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitStopped = 130 };
 
 // -1 when the first argument does not select conversion mode, else the
 // process exit code of the conversion that ran.

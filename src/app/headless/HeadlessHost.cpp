@@ -2,6 +2,7 @@
 
 #include "adjust/ToneMap.h"
 #include "io/FileFormats.h"
+#include "io/FreeHdr.h"
 
 #include <filesystem>
 
@@ -52,6 +53,8 @@ bool THeadlessHost::OpenImage(const std::string &name)
         Report("cannot load \"" + name + "\": " + reason);
         return false;
     }
+    if (doc.NonFiniteValues > 0)
+        Note("\"" + name + "\": " + NonFiniteNote(doc.NonFiniteValues));
     if (doc.HdrState != 0) {
         ToneMapImage(doc.Image, tmJimAndRichard, false, 0, WholeRect);
         doc.HdrState = 0;
