@@ -88,7 +88,7 @@ template <class T> void RunPreview(benchmark::State &state, int undoKind, const 
     App();
     TBenchDocument &b = Bench();
     SetDialogShell(&b.Shell);
-    b.Dialog.SaveUndo(undoKind, QStringLiteral("Preview"));
+    b.Dialog.SaveUndo(TUndoKind(undoKind), QStringLiteral("Preview"));
     std::unique_ptr<T> d(NewDialog<T>());
     d->Execute();
     d->SetDirectPreview(false);
@@ -156,7 +156,7 @@ void BM_PreviewFade(benchmark::State &state)
 {
     App();
     TBenchDocument &b = Bench();
-    SaveUndo(b.Host, 4, "Negative");
+    SaveUndo(b.Host, ukArea, "Negative");
     Negative(b.Doc.Image, WholeRect);
     RunPreview<TFrmFade>(state, 5, [](TFrmFade *d) { d->Amount()->SetPosition(0, 50); });
     UndoCommand(b.Host);

@@ -28,7 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "ImageCompare.h"
+#include "ImageAsserts.h"
 #include "MainWindowFixture.h"
 #include "SliderInput.h"
 
@@ -260,7 +260,7 @@ TEST_F(DialogCommandsTest, AdjustmentAndFilterApplyTheirOperationAndRepeat)
     const TCase cases[] = {
         {"Adjust", cmHue, [](TDialogForm *d) { MoveCursorTo(static_cast<TFrmHue *>(d)->Slider(0), 0, 40); },
          [](THdrImage &image) {
-             Apply(THueParams{40, 0, 0, 0}, image, WholeRect);
+             Apply(image, WholeRect, THueParams{40, 0, 0, 0});
          }},
         {"Filter", cmGaussBlur,
          [](TDialogForm *d) {
@@ -268,7 +268,9 @@ TEST_F(DialogCommandsTest, AdjustmentAndFilterApplyTheirOperationAndRepeat)
              MoveCursorTo(blur->RadiusSlider(), 0, 23);
              MoveCursorTo(blur->SensitivitySlider(), 0, 6);
          },
-         [](THdrImage &image) { GaussianBlur(image, 2.3f, 0.6f, WholeRect); }},
+         [](THdrImage &image) {
+             Apply(image, WholeRect, TGaussBlurParams{{2.3f, 0.6f, false}});
+         }},
     };
     for (const TCase &c : cases) {
         const QString caption = Actions().Caption(c.Id);
@@ -326,7 +328,7 @@ TEST_F(DialogCommandsTest, CanvasSizeGrowsTheImageAndUndoGivesItBack)
             same &= SamePixel(Image().Pixel(x, y), x < W && y < H ? original->Pixel(x, y) : TPixelHdr{1, 1, 1, 1});
     EXPECT_TRUE(same);
     ASSERT_EQ(History().Count(), 1);
-    EXPECT_EQ(History().CurrentItem()->Kind(), 3);
+    EXPECT_EQ(History().CurrentItem()->Kind(), ukWholeImage);
     EXPECT_FALSE(Actions().Enabled(cmFade)); // a change of size cannot fade
     ASSERT_TRUE(ChooseFromMenu({"Edit", "Undo Canvas size"}));
     EXPECT_TRUE(SameImage(Image(), *original));
@@ -375,12 +377,12 @@ TEST_F(DialogCommandsTest, ToneMappingEnablesTheAdjustmentsAndIsNotRepeated)
     QTest::mouseClick(d->OkButton(), Qt::LeftButton);
 
     auto expected = CopyOf(*original);
-    ToneMapImage(*expected, tmGamma, false, 0, WholeRect);
+    Apply(*expected, WholeRect, TToneMapParams{.Mode = tmGamma});
     EXPECT_TRUE(SameImage(Image(), *expected));
     EXPECT_EQ(Active()->Document().HdrState, 0);
     EXPECT_TRUE(Actions().Enabled(cmHue));
     ASSERT_EQ(History().Count(), 1);
-    EXPECT_EQ(History().CurrentItem()->Kind(), 1);
+    EXPECT_EQ(History().CurrentItem()->Kind(), ukToneMapping);
     EXPECT_EQ(Actions().Caption(cmRepeat), "Repeat");
 
     ASSERT_TRUE(ChooseFromMenu({"Edit", "Undo Tone mapping"}));

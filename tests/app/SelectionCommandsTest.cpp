@@ -2,7 +2,7 @@
 // selection (its shape, options and outline), never on the pixels.
 #include "view/HdrImgBox.h"
 
-#include "ImageCompare.h"
+#include "ImageAsserts.h"
 #include "MainWindowFixture.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "ImageCompare.h"
+#include "ImageAsserts.h"
 #include "MainWindowFixture.h"
 
 #include <filesystem>
@@ -128,7 +128,7 @@ TEST_F(WindowPanelsTest, AdjustSlidersShareOneUndoStepRemovedAtNeutral)
     Keys(Slider(TAdjustPanel::asGamma), Qt::Key_PageUp);
     ASSERT_EQ(undo.Count(), before + 1);
     EXPECT_EQ(undo.CurrentItem()->Caption, "Adjust");
-    EXPECT_EQ(undo.CurrentItem()->Kind(), 4);
+    EXPECT_EQ(undo.CurrentItem()->Kind(), ukArea);
     THdrImage expected;
     expected.Assign(&original);
     AdjustReference(expected, 20, -10, 3, 10);
@@ -174,7 +174,7 @@ TEST_F(WindowPanelsTest, AdjustSlidersFollowUndoRedoAndTheActiveDocument)
     EXPECT_EQ(Side()->Adjust()->Positions(), moved);
 
     // After another operation the panel starts a step of its own.
-    ASSERT_TRUE(SaveUndo(*a, 4, "Negative"));
+    ASSERT_TRUE(SaveUndo(*a, ukArea, "Negative"));
     Window->Refresh();
     EXPECT_EQ(Side()->Adjust()->Positions(), TAdjustPanel::TPositions{});
     Keys(Slider(TAdjustPanel::asLuminosity), Qt::Key_Right);
@@ -366,7 +366,7 @@ TEST_F(WindowPanelsTest, PaletteAndHistoryButtonsRunTheirRows)
     QTest::mouseClick(eq, Qt::LeftButton);
     THdrImage equalized;
     equalized.Assign(&original);
-    AutoEqualize(equalized, WholeRect, 0.2f);
+    Apply(equalized, WholeRect, TAutoEqualizeParams{.Margin = 0.2f});
     EXPECT_TRUE(SameImage(frame->Document().Image, equalized));
     EXPECT_EQ(frame->Document().UndoList.CurrentItem()->Caption, "Automatic equalization");
 

@@ -3,6 +3,7 @@
 // compare the document with a reference computed in the test.
 #pragma once
 
+#include "ImageAsserts.h"
 #include "SliderInput.h"
 #include "StreamHooks.h"
 
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -85,9 +85,9 @@ protected:
 
     // What the menu command does: record the undo step, then show the
     // dialog (built on first use, reused afterwards).
-    template <class T> T *Open(const QString &caption, int kind = 4)
+    template <class T> T *Open(const QString &caption, int kind = ukArea)
     {
-        EXPECT_TRUE(DialogDoc.SaveUndo(kind, caption));
+        EXPECT_TRUE(DialogDoc.SaveUndo(TUndoKind(kind), caption));
         T *dialog = Existing<T>();
         if (!dialog) {
             dialog = NewDialog<T>();
@@ -136,16 +136,6 @@ protected:
             }
         return ::testing::AssertionSuccess();
     }
-    static bool SameBits(const THdrImage &a, const THdrImage &b)
-    {
-        if (a.Width() != b.Width() || a.Height() != b.Height())
-            return false;
-        for (int y = 0; y < a.Height(); ++y)
-            if (std::memcmp(a.Row(y), b.Row(y), sizeof(TPixelHdr) * size_t(a.Width())) != 0)
-                return false;
-        return true;
-    }
-
     static float Clamp01(float v) { return v <= 0 ? 0.0f : v >= 1 ? 1.0f : v; }
     // The colour balance of one channel by a fraction d.
     static float Balance(float v, double d) { return Clamp01(float(d <= 0 ? v + v * d : v + (1 - v) * d)); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DemoDialogs.h"
+#include "ImageAsserts.h"
 
 #include "dialogs/DlgColor.h"
 #include "dialogs/DlgCustomFilter.h"
@@ -20,7 +21,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -31,17 +31,6 @@
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
-}
-
-// Same size and the same bits in every channel of every pixel.
-inline bool SameBits(const THdrImage &a, const THdrImage &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.Row(y), b.Row(y), size_t(a.Width()) * sizeof(TPixelHdr)) != 0)
-            return false;
-    return true;
 }
 
 inline std::unique_ptr<THdrImage> CopyOf(const THdrImage &image)
@@ -93,10 +82,10 @@ protected:
 
     // What the command does: record the step named like the menu entry
     // (none for kind < 0), make the dialog on first use, show it.
-    template <class T> T *Open(std::unique_ptr<T> &dialog, const QString &caption, int kind = 4)
+    template <class T> T *Open(std::unique_ptr<T> &dialog, const QString &caption, int kind = ukArea)
     {
         if (kind >= 0) {
-            EXPECT_TRUE(Dialogs.SaveUndo(kind, caption));
+            EXPECT_TRUE(Dialogs.SaveUndo(TUndoKind(kind), caption));
         }
         if (!dialog)
             dialog.reset(NewDialog<T>());

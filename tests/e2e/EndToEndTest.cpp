@@ -111,5 +111,5 @@ TEST_F(EndToEndTest, HueDialogFromTheAltPopupChangedWithKeysAndSaved)
     Drive({"key a", "key alt", "key Down Down Down Down Down Right", "key Down Down Down Down Down Return", "wait Hue",
            "key Tab Tab", "key Right Right Right Right Right Right Right Right Right Right", "key Return", "key s",
            "key ctrl+q"});
-    ExpectSaved([](THdrImage &image) { Apply(THueParams{10, 0, 0, 0}, image, WholeRect); });
+    ExpectSaved([](THdrImage &image) { Apply(image, WholeRect, THueParams{10, 0, 0, 0}); });
 }

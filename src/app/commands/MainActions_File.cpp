@@ -16,8 +16,9 @@ void TMainActions::Open()
 bool TMainActions::NewImage(TNewImageParams &params)
 {
     THdrImage image;
-    if (!ApplyNewImage(params, image)) {
-        ShowMessageBox("", params.Error, mkError);
+    ClearLastError();
+    if (!Apply(image, WholeRect, params)) {
+        ShowMessageBox(Caption(cmNew), QString::fromStdString(LastError()), mkError);
         return false;
     }
     // The colour only tells the document whether it has alpha.
