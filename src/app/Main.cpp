@@ -2,6 +2,9 @@
 
 #include "adjust/ToneMap.h"
 #include "app/ToolActions.h"
+#include "app/commands/MainActions.h"
+#include "app/commands/MainKeys.h"
+#include "app/commands/MainMenus.h"
 #include "io/FreeHdr.h"
 #include "view/ImgData.h"
 #include "view/MultiFrame.h"
@@ -85,12 +88,21 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
             return true;
         if (document != ActiveDocument())
             document->ResetSavedTool();
-        return ConfirmSave(*this, &document->Document());
+        if (!ConfirmSave(*this, &document->Document()))
+            return false;
+        FActions->DocumentClosing(document);
+        return true;
     };
     FFrames->SetCloseHandler([this](TFrameChild *frame) { return CloseDocument(frame); });
     FPageBar->SetShowAddButton(true);
     FPageBar->OnAddClick = [this] { OpenCommand(); };
     FFrames->SetPageBar(FPageBar);
+
+    FActions = new TMainActions(*this);
+    new TMainKeys(*FActions);
+    InstallGeneralContextMenu(*FActions, FFrames);
+    InstallGeneralContextMenu(*FActions, FPageBar);
+    FActions->Subscribe(umImage | umZoom | umFileEdit, this, [this] { ShowStatus(); });
 
     FProgress.SetMessage = [this](const QString &text) { statusBar()->showMessage(text); };
     FProgress.Message = [this] { return statusBar()->currentMessage(); };
@@ -98,6 +110,7 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     InitImageLibrary();
     SetSettingsFile(QString(), settingsFolder);
     LoadSettings(*this, FSettings);
+    AutoToneMap = FSettings.Tools.AutoToneMap;
     FileFolders().LastOpen = FSettings.FolderOpen.toStdString();
     FileFolders().LastSave = FSettings.FolderSave.toStdString();
     FToolActions = std::make_unique<TToolActions>(FSettings.Tools);
@@ -109,12 +122,15 @@ TFrmMain::~TFrmMain()
 {
     if (ProgressHooks() == &FProgress)
         SetProgressHooks(nullptr);
+    // The dialogs store their values while the settings file is known.
+    FActions->DestroyDialogs();
     // The documents go while the window they report to still exists.
     delete FFrames;
     FFrames = nullptr;
     DoneImageLibrary();
     FSettings.FolderOpen = QString::fromStdString(FileFolders().LastOpen);
     FSettings.FolderSave = QString::fromStdString(FileFolders().LastSave);
+    FSettings.Tools.AutoToneMap = AutoToneMap;
     SaveSettings(*this, FSettings);
     ClearSettingsFile();
 }
@@ -142,6 +158,8 @@ void TFrmMain::FrameAdded(TFrameChild *frame)
     auto *document = qobject_cast<TImageFrameChild *>(frame);
     if (!document)
         return;
+    FActions->AttachFrame(document);
+    InstallImageContextMenu(*FActions, document);
     document->OnRefresh = [this](TImageFrameChild *) { Refresh(); };
     document->OnPartnerChange = [this](TImageFrameChild *) { Refresh(); };
     document->OnViewZoom = [this](TImageFrameChild *f) {
@@ -174,7 +192,8 @@ void TFrmMain::Activated(TFrameChild *frame)
     if (document && document->HasImage) {
         document->RestoreTool();
         Refresh();
-        document->ImageBox->SetToolsEnabled(true);
+        // Tools stay locked while a dialog is open.
+        document->ImageBox->SetToolsEnabled(OpenDialogCount() == 0);
         document->ImageBox->setFocus();
         return;
     }
@@ -272,6 +291,11 @@ void TFrmMain::ApplyAutomaticToneMapping(TImageDocument *document)
 
 void TFrmMain::Refresh()
 {
+    FActions->UpdateMainWindow(umAll & ~umMousePos);
+}
+
+void TFrmMain::ShowStatus()
+{
     const TImageFrameChild *document = ActiveDocument();
     if (!document || !document->HasImage) {
         FSizeField->clear();
@@ -314,7 +338,7 @@ void TFrmMain::showEvent(QShowEvent *event)
         return;
     FShownOnce = true;
     statusBar()->showMessage("Ready");
-    Refresh();
+    FActions->UpdateMainWindow(umAll);
     if (!FStartFile.empty() && QFileInfo(QString::fromStdString(FStartFile)).isFile())
         QueueOpen({FStartFile});
 }
@@ -325,22 +349,6 @@ void TFrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
     else
         event->accept();
-}
-
-void TFrmMain::keyPressEvent(QKeyEvent *event)
-{
-    const QString text = event->text();
-    if (text == "o" || text == "O") {
-        event->accept();
-        OpenCommand();
-        return;
-    }
-    TImageFrameChild *document = ActiveDocument();
-    if (document && document->HasImage && document->ImageBox->ZoomKey(text)) {
-        event->accept();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
 }
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent *event)

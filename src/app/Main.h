@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class TMainActions;
 class TToolActions;
 class TFrameControl;
 class TFramePageBar;
@@ -46,6 +47,8 @@ public:
     void SetStartFile(const std::string &name) { FStartFile = name; }
     // The "Automatic tone mapping" option.
     bool AutoToneMap = true;
+    // The command set behind every menu entry, button and key.
+    TMainActions *Actions() const { return FActions; }
 
     // "Open": asks for a file.
     void OpenCommand();
@@ -53,7 +56,8 @@ public:
     bool CloseDocument(TFrameChild *frame);
     // "Close all": false when a document refused.
     bool CloseAllDocuments();
-    // Status fields after a change of document, zoom or image.
+    // Menus, panels and status fields after a change of document, zoom or
+    // image (UpdateMainWindow with every bit).
     void Refresh();
     // Status field 4 shows a rectangle (a selection, a paint stroke); an
     // empty one brings back the file name.
@@ -75,7 +79,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -86,7 +89,9 @@ private:
     // Opens the files in order once the current event has been handled.
     void QueueOpen(const std::vector<std::string> &names);
     void ShowMousePosition(TPoint p);
+    void ShowStatus();
 
+    TMainActions *FActions = nullptr;
     TFrameControl *FFrames = nullptr;
     TFramePageBar *FPageBar = nullptr;
     QWidget *FPaletteHost = nullptr;

@@ -5,6 +5,7 @@
 #include "io/FreeHdr.h"
 #include "io/IoWorker.h"
 
+#include "NextDialog.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -20,21 +21,6 @@
 #include <functional>
 
 namespace {
-
-// Acts on the next modal dialog of type D once it is shown.
-template <class D> void OnNextDialog(std::function<void(D *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
 
 struct TShown {
     std::string Title, Text;

@@ -1,78 +1,12 @@
-#include "app/Main.h"
 #include "io/FreeHdr.h"
-#include "view/ImgData.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QMimeData>
-#include <QTest>
-#include <QTimer>
 #include <QUrl>
 
-#include "TempDir.h"
+#include "MainWindowFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-
-namespace {
-
-std::string TestData(const char *name)
-{
-    return std::string(LUMINI_TEST_DATA) + "/" + name;
-}
-
-// Acts on the next modal dialog of type D once it is shown.
-template <class D> void OnNextDialog(std::function<void(D *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(d);
-        }
-    });
-    timer->start();
-}
-
-struct MainWindowTest : ::testing::Test {
-    void SetUp() override
-    {
-        Previous = SetMessageHandler([this](const std::string &title, const std::string &text, int kind) {
-            Shown.push_back(title + "|" + text + "|" + std::to_string(kind));
-            if (Answers.empty())
-                return int(mrOk);
-            const int a = Answers.front();
-            Answers.erase(Answers.begin());
-            return a;
-        });
-        Window = std::make_unique<TFrmMain>(nullptr, QString::fromStdString(SettingsDir.Path()));
-    }
-    void TearDown() override
-    {
-        Window.reset();
-        SetMessageHandler(Previous);
-    }
-    // Runs queued calls until `done` or a second has passed.
-    static bool WaitFor(const std::function<bool()> &done)
-    {
-        for (int i = 0; i < 100 && !done(); ++i)
-            QTest::qWait(10);
-        return done();
-    }
-    int Documents() const { return Window->Frames()->FrameCount(); }
-
-    TMessageHandler Previous;
-    std::vector<std::string> Shown;
-    std::vector<int> Answers;
-    TTempDir SettingsDir;
-    std::unique_ptr<TFrmMain> Window;
-};
-
-} // namespace
+using MainWindowTest = TMainWindowFixture;
 
 TEST_F(MainWindowTest, ClosesAtOnceWithoutDocuments)
 {

@@ -1,0 +1,13 @@
+// The Filter menu's immediate command; its dialogs are bound in
+// DialogBindings_Adjust.cpp and DialogBindings_Filters.cpp.
+#include "app/commands/MainActions.h"
+
+#include "adjust/ColorAdjust.h"
+
+void TMainActions::Negative()
+{
+    ImageCommand(cmNegative, 0, [](THdrImage &image, const TRect &area) {
+        ::Negative(image, area);
+        return true;
+    });
+}
