@@ -178,6 +178,8 @@ public:
     void StartColorPicking(std::function<void(int x, int y, TColor colour)> pick) override;
     void StopColorPicking() override;
     bool ColorPicking() const { return bool(FPick); }
+    // On the active document's view; moves there from the view that had it.
+    void SetImageOverlay(const TShapeData *shape, const TRectF &imageRect) override;
 
 signals:
     // A command, undo step or dialog changed a document's image or state.
@@ -197,6 +199,7 @@ private:
     TImageFrameChild *FCommandFrame = nullptr;
     std::map<TCommandId, QPointer<TDialogForm>> FDialogs;
     std::function<void(int, int, TColor)> FPick;
+    QPointer<TFrameImageBox> FOverlayBox;
     struct TSubscriber {
         uint32_t Flags;
         QPointer<QObject> Owner;

@@ -3,6 +3,7 @@
 
 #include "app/Main.h"
 #include "view/MultiFrame.h"
+#include "view/tools/VirtOverlay.h"
 
 #include <QMouseEvent>
 
@@ -69,6 +70,17 @@ void TMainActions::StartColorPicking(std::function<void(int x, int y, TColor col
 void TMainActions::StopColorPicking()
 {
     FPick = nullptr;
+}
+
+void TMainActions::SetImageOverlay(const TShapeData *shape, const TRectF &imageRect)
+{
+    TImageFrameChild *frame = ActiveFrame();
+    TFrameImageBox *box = frame ? frame->ImageBox : nullptr;
+    if (FOverlayBox && FOverlayBox != box)
+        SetViewOverlay(*FOverlayBox, nullptr, EmptyRectF);
+    FOverlayBox = shape ? box : nullptr;
+    if (box)
+        SetViewOverlay(*box, shape, imageRect);
 }
 
 void TMainActions::AttachFrame(TImageFrameChild *frame)
