@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libfreeimage3
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

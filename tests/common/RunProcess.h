@@ -20,9 +20,9 @@ struct TProcessResult {
     std::string StdOut;
 };
 
-// `env` entries ("NAME=value") are added to the current environment; an
+// The current environment with `env` entries ("NAME=value") added; an
 // entry "NAME=" without value removes NAME.
-inline TProcessResult RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {})
+inline std::vector<std::string> MergedEnvironment(const std::vector<std::string> &env)
 {
     std::vector<std::string> vars;
     for (char **e = environ; *e; ++e) {
@@ -37,6 +37,13 @@ inline TProcessResult RunProcess(const std::vector<std::string> &args, const std
     for (const std::string &o : env)
         if (o.back() != '=')
             vars.push_back(o);
+    return vars;
+}
+
+// Runs args (no shell) in the current environment with `env` merged in.
+inline TProcessResult RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {})
+{
+    const std::vector<std::string> vars = MergedEnvironment(env);
     std::vector<char *> argv, envp;
     for (const auto &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
