@@ -104,6 +104,7 @@ TEST_F(PaintCommandsTest, RetouchCentreComesFromAClickOnTheViewAndTheStepKeepsOn
     ASSERT_TRUE(circle);
     EXPECT_EQ(circle->ImageRect(), (TRectF{100, 70, 200, 170}));
     const QImage shot = Shot(Box, "rtouch-circle");
+    Shot(d, "rtouch-dialog");
     // The dashed circle: drawn pixels just outside the disc (where the
     // preview leaves the grey alone) in each quarter, none further out.
     int quarter[4] = {}, offRing = 0;
@@ -153,6 +154,7 @@ TEST_F(PaintCommandsTest, StrokeAndFillDrawsTheSelectionMadeWithTheSelectionTool
     ASSERT_TRUE(d);
     d->WidthBox()->setValue(3);
     d->AlphaBox()->setValue(50);
+    Shot(d, "stroke-and-fill-dialog");
     ClickOk(d);
 
     const THdrImage &img = frame->Document().Image;

@@ -3,6 +3,7 @@
 #include "DemoDialogs.h"
 
 #include "dialogs/DlgDocument.h"
+#include "dialogs/SplText.h"
 #include "dialogs/paint/FrmRadialRetouch.h"
 #include "dialogs/paint/FrmStrokeFill.h"
 
@@ -172,6 +173,20 @@ TEST_F(PaintDialogTest, RetouchResetAndTheAdjustSliders)
     EXPECT_TRUE(d->AdjustList()->isEnabled());
     EXPECT_TRUE(SameAsOriginal());
     EXPECT_FALSE(Shell.Overlay);
+
+    // Each slider sits under the label showing its value.
+    const QList<TSimpleText *> labels = d->findChildren<TSimpleText *>();
+    const std::pair<TSlider *, QString> sliders[] = {{d->RadiusSlider(), "Radius : 50"},
+                                                     {d->ContourSlider(), "Progressive contour : 3"},
+                                                     {d->AmountSlider(), "Amount : 100%"}};
+    for (const auto &[slider, caption] : sliders) {
+        const TSimpleText *above = nullptr;
+        for (const TSimpleText *label : labels)
+            if (label->y() < slider->y() && (!above || label->y() > above->y()))
+                above = label;
+        ASSERT_TRUE(above) << caption.toStdString();
+        EXPECT_EQ(above->Caption().toStdString(), caption.toStdString());
+    }
     d->CloseForm(false);
 }
 
