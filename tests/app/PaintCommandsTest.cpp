@@ -12,6 +12,7 @@
 
 #include "MainWindowFixture.h"
 #include "MouseDrive.h"
+#include "ViewShot.h"
 
 namespace {
 
@@ -71,17 +72,6 @@ struct PaintCommandsTest : TMainWindowFixture {
 bool IsGrey(QRgb c)
 {
     return qRed(c) == 128 && qGreen(c) == 128 && qBlue(c) == 128;
-}
-
-// The view as shown; saved as name.png when LUMINI_SCREENSHOTS names a
-// folder (to look at under Xvfb).
-QImage Shot(QWidget *view, const char *name)
-{
-    QApplication::processEvents();
-    const QImage shot = view->grab().toImage();
-    if (const QByteArray folder = qgetenv("LUMINI_SCREENSHOTS"); !folder.isEmpty())
-        shot.save(QString::fromUtf8(folder) + "/" + name + ".png");
-    return shot;
 }
 
 } // namespace

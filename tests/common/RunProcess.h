@@ -40,17 +40,29 @@ inline std::vector<std::string> MergedEnvironment(const std::vector<std::string>
     return vars;
 }
 
+// The arguments and the merged environment as posix_spawn takes them.
+struct TSpawnArgs {
+    TSpawnArgs(const std::vector<std::string> &args, const std::vector<std::string> &env)
+        : Args(args), Vars(MergedEnvironment(env))
+    {
+        for (const auto &a : Args)
+            Argv.push_back(const_cast<char *>(a.c_str()));
+        Argv.push_back(nullptr);
+        for (const auto &v : Vars)
+            Envp.push_back(const_cast<char *>(v.c_str()));
+        Envp.push_back(nullptr);
+    }
+    // Argv and Envp point into Args and Vars.
+    TSpawnArgs(const TSpawnArgs &) = delete;
+    TSpawnArgs &operator=(const TSpawnArgs &) = delete;
+    std::vector<std::string> Args, Vars;
+    std::vector<char *> Argv, Envp;
+};
+
 // Runs args (no shell) in the current environment with `env` merged in.
 inline TProcessResult RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {})
 {
-    const std::vector<std::string> vars = MergedEnvironment(env);
-    std::vector<char *> argv, envp;
-    for (const auto &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto &v : vars)
-        envp.push_back(const_cast<char *>(v.c_str()));
-    envp.push_back(nullptr);
+    TSpawnArgs spawn(args, env);
 
     int err[2], out[2];
     if (pipe(err) != 0 || pipe(out) != 0)
@@ -62,7 +74,7 @@ inline TProcessResult RunProcess(const std::vector<std::string> &args, const std
     posix_spawn_file_actions_addclose(&actions, err[0]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, spawn.Argv[0], &actions, nullptr, spawn.Argv.data(), spawn.Envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(err[1]);
     close(out[1]);

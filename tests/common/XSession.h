@@ -154,20 +154,13 @@ private:
     static pid_t Spawn(const std::vector<std::string> &args, const std::vector<std::string> &env,
                        const std::string &log)
     {
-        const std::vector<std::string> vars = MergedEnvironment(env);
-        std::vector<char *> argv, envp;
-        for (const auto &a : args)
-            argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        for (const auto &v : vars)
-            envp.push_back(const_cast<char *>(v.c_str()));
-        envp.push_back(nullptr);
+        TSpawnArgs spawn(args, env);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        if (posix_spawn(&pid, spawn.Argv[0], &actions, nullptr, spawn.Argv.data(), spawn.Envp.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         return pid;
