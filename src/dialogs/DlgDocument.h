@@ -25,7 +25,7 @@ public:
     THdrImage *Image() override { return &FHost.UndoImage(); }
     TRect WorkRect() override { return Selection; }
     QString UndoCaption() override;
-    bool SaveUndo(int kind, const QString &caption) override;
+    bool SaveUndo(TUndoKind kind, const QString &caption) override;
     void RestoreUndo() override;
     void DeleteUndo() override;
     bool SnapshotArea(const TRect &area) override;

@@ -35,3 +35,22 @@ void StepProgress(int position);
 void EndProgress();
 // True between BeginProgress and EndProgress.
 bool ProgressOpen();
+
+// Busy state for a scope, also when it is left by an exception.
+class TBusyScope {
+public:
+    TBusyScope() { PushBusy(); }
+    ~TBusyScope() { PopBusy(); }
+    TBusyScope(const TBusyScope &) = delete;
+    TBusyScope &operator=(const TBusyScope &) = delete;
+};
+
+// BeginProgress(steps) for a scope; EndProgress also when it is left by an
+// exception.
+class TProgressScope {
+public:
+    explicit TProgressScope(int steps) { BeginProgress(steps); }
+    ~TProgressScope() { EndProgress(); }
+    TProgressScope(const TProgressScope &) = delete;
+    TProgressScope &operator=(const TProgressScope &) = delete;
+};

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "image/HdrImg.h"
+#include "image/LastError.h"
 #include "io/Metadata.h"
 #include "undo/HdrUndo.h"
 
@@ -45,9 +46,6 @@ public:
     }
 };
 
-// Why the last LoadDocument or SaveDocument failed (for headless callers).
-std::string &PendingError();
-
 // Last folders of the open and save dialogs (kept in the settings file).
 struct TFileFolders {
     std::string LastOpen;
@@ -58,7 +56,7 @@ TFileFolders &FileFolders();
 // Loads `name` into `document` (a fresh record for a new document); on
 // failure the document is left as it was. Unless quiet, a failure is shown;
 // the message is kept in PendingMessage() in every case and the reason in
-// PendingError().
+// LastError() (image/LastError.h).
 bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet);
 bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet);
 

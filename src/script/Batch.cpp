@@ -98,13 +98,13 @@ bool OpenBatchFile(TScriptHost &host, const std::string &name)
     TImageDocument *doc = host.DocumentForLoading();
     std::error_code error;
     bool loaded = false;
-    PendingError().clear();
+    ClearLastError();
     if (!doc)
-        PendingError() = "no document to load into";
+        Fail("no document to load into");
     else if (!std::filesystem::exists(name, error))
-        PendingError() = "the file does not exist";
+        Fail("the file does not exist");
     else if (!IsReadableImage(name))
-        PendingError() = "not an image format the program reads";
+        Fail("not an image format the program reads");
     else
         loaded = LoadDocument(*doc, name, true);
     if (!loaded) {
@@ -253,7 +253,7 @@ TBatchResult RunBatch(TScriptHost &host, const std::vector<std::string> &lines,
         return StopRequested ? TBatchResult::Stopped : TBatchResult::Completed;
     }
     if (sources->empty()) {
-        PendingError() = "no file of the source matches";
+        Fail("no file of the source matches");
         host.ReportFailure("Invalid data");
         return TBatchResult::InvalidData;
     }

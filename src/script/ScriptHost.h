@@ -55,7 +55,7 @@ public:
     {
         return ShowMessageBox(title, text, kind);
     }
-    // A load, save or source failure that ends a batch run. PendingError()
+    // A load, save or source failure that ends a batch run. LastError()
     // holds the reason when one is known.
     virtual void ReportFailure(const std::string &text) { MessageBox("", text, mkInformation); }
     // The "message" command: lines separated by "\r".

@@ -1,5 +1,6 @@
 #include "DemoDialogs.h"
 
+#include "ImageAsserts.h"
 #include "app/Settings.h"
 
 #include <QApplication>
@@ -15,17 +16,6 @@
 #include <random>
 
 namespace {
-
-bool SameImage(const THdrImage &a, const THdrImage &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (!SamePixel(a.Pixel(x, y), b.Pixel(x, y)))
-                return false;
-    return true;
-}
 
 class FilterDialogTest : public ::testing::Test {
 protected:
@@ -55,7 +45,7 @@ protected:
     // What the shell's command does: record the undo step, then show.
     TFrmDemoFilter *Open()
     {
-        Shell.Document->SaveUndo(4, QStringLiteral("Demo filter"));
+        Shell.Document->SaveUndo(ukArea, QStringLiteral("Demo filter"));
         if (!Dialog)
             Dialog.reset(NewDialog<TFrmDemoFilter>());
         Dialog->Execute();
@@ -305,7 +295,7 @@ TEST_F(FilterDialogTest, RepeatAppliesTheAcceptedValuesToAnotherDocument)
     Shell.RepeatCall();
     ASSERT_EQ(other.Undo.size(), 1u);
     EXPECT_EQ(other.Undo[0].Caption, "Demo filter");
-    EXPECT_EQ(other.Undo[0].Kind, 4);
+    EXPECT_EQ(other.Undo[0].Kind, ukArea);
     TFrmDemoFilter::Apply(before, WholeRect, 15, 40);
     EXPECT_TRUE(SameImage(other.FImage, before));
     EXPECT_EQ(other.SelectionApplied, 1);
@@ -466,7 +456,7 @@ TEST_F(FilterDialogTest, CurveGraphFollowsTheSliderAndPreviewsAtTheEndOfADrag)
     EXPECT_EQ(TFrmCustomCurves::BoxSide(152), 155);
     EXPECT_EQ(TFrmCustomCurves::BoxSide(225), 227);
 
-    Doc.SaveUndo(4, "Demo curves");
+    Doc.SaveUndo(ukArea, "Demo curves");
     std::unique_ptr<TFrmDemoCurves> d(NewDialog<TFrmDemoCurves>());
     EXPECT_EQ(d->width(), ScaleDpi(450));
     EXPECT_EQ(d->CurveBox()->width(), TFrmCustomCurves::BoxSide(ScaleDpi(150)));
@@ -496,7 +486,7 @@ TEST_F(FilterDialogTest, CurveGraphFollowsTheSliderAndPreviewsAtTheEndOfADrag)
     EXPECT_EQ(d->Ramp(), nullptr);
 
     // Shown again: reset to neutral, "Direct preview" as accepted.
-    Doc.SaveUndo(4, "Demo curves");
+    Doc.SaveUndo(ukArea, "Demo curves");
     d->Execute();
     EXPECT_EQ(d->Lift->Position(0), 0);
     EXPECT_FALSE(d->DirectPreview());

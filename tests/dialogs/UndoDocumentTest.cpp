@@ -1,6 +1,7 @@
 // The dialog framework over a real document and its undo history.
 #include "DemoDialogs.h"
 
+#include "ImageAsserts.h"
 #include "dialogs/DlgDocument.h"
 #include "io/ImageDocument.h"
 
@@ -8,17 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool SameImage(const THdrImage &a, const THdrImage &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (!SamePixel(a.Pixel(x, y), b.Pixel(x, y)))
-                return false;
-    return true;
-}
 
 class TDocShell : public TDialogShell {
 public:
@@ -48,7 +38,7 @@ protected:
     }
     TFrmDemoFilter *Open()
     {
-        EXPECT_TRUE(Dialogs.SaveUndo(4, "Demo filter"));
+        EXPECT_TRUE(Dialogs.SaveUndo(ukArea, "Demo filter"));
         if (!Dialog)
             Dialog.reset(NewDialog<TFrmDemoFilter>());
         Dialog->Execute();
@@ -127,7 +117,7 @@ TEST(FailedUndoStep, RepeatDoesNotRunWithoutItsStep)
     TTestDocument doc;
     shell.Document = &doc;
     SetDialogShell(&shell);
-    doc.SaveUndo(4, "Demo filter");
+    doc.SaveUndo(ukArea, "Demo filter");
     std::unique_ptr<TFrmDemoFilter> d(NewDialog<TFrmDemoFilter>());
     d->Execute();
     d->Amount->SetPosition(0, 50);

@@ -107,7 +107,7 @@ TEST_F(IoWorkerTest, LoadsGiveWhatTheLibraryGivesInProcess)
     tagged.Resolution = 150;
     EnsureExif(tagged.Metadata, 300, 200, 150, 150);
     SetComment(tagged.Metadata, CreatedWithComment);
-    ASSERT_TRUE(SaveDocument(&tagged, jpeg, true)) << PendingError();
+    ASSERT_TRUE(SaveDocument(&tagged, jpeg, true)) << LastError();
     WriteBytes(mismatch, ReadBytes(TestData("pngsuite_basn2c08_rgb8.png")));
     TFreeExtraData deep;
     deep.Alpha = true;
@@ -226,7 +226,7 @@ TEST_F(IoWorkerTest, EveryWayTheWorkerFailsFailsTheCallAndNothingElse)
         setenv(FaultVariable, c.Fault, 1);
         EXPECT_FALSE(LoadDocument(doc, png, true));
         EXPECT_EQ(PendingMessage(), "Unable to load image \"" + png + "\"");
-        EXPECT_NE(PendingError().find("the image library crashed"), std::string::npos);
+        EXPECT_NE(LastError().find("the image library crashed"), std::string::npos);
         // And the next call works.
         unsetenv(FaultVariable);
         SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);

@@ -13,6 +13,7 @@
 #include "script/BatchCommands.h"
 #include "script/ScriptParse.h"
 
+#include "ImageAsserts.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -80,17 +81,6 @@ THdrImage Gradient(int w, int h)
     return img;
 }
 
-bool SameImage(const THdrImage &a, const THdrImage &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (!SamePixel(a.Pixel(x, y), b.Pixel(x, y)))
-                return false;
-    return true;
-}
-
 struct BatchTest : ::testing::Test {
     // An open document holding a w x h gradient.
     TImageDocument &Open(int w, int h)
@@ -126,7 +116,7 @@ TEST_F(BatchTest, CommandsAreCaseInsensitiveAndShareOneUndoStep)
     const TUndoList &undo = Host.Doc->UndoList;
     ASSERT_EQ(undo.Count(), 1);
     EXPECT_EQ(undo.CurrentItem()->Caption, "Batch script");
-    EXPECT_EQ(undo.CurrentItem()->Kind(), 2);
+    EXPECT_EQ(undo.CurrentItem()->Kind(), ukBatch);
     UndoCommand(*Host.Undo);
     EXPECT_TRUE(SameImage(Host.Doc->Image, Gradient(8, 6)));
 }
@@ -217,30 +207,30 @@ TEST_F(BatchTest, ResizeChoosesSplineForBigEnlargementsElseLanczos)
 {
     const auto reference = [](int w, int h, int filter) {
         THdrImage source = Gradient(w, h), out;
-        EXPECT_TRUE(ResizeTo(source, out, 120, 90, filter, 0));
+        EXPECT_TRUE(ResizeTo(source, out, 120, 90, TInterpolation(filter), 0));
         return out;
     };
     // 40 x 30 to 120 x 90 is three times: spline.
-    const THdrImage spline = reference(40, 30, ResizeSpline);
-    ASSERT_FALSE(SameImage(spline, reference(40, 30, ResizeLanczos)));
+    const THdrImage spline = reference(40, 30, ipSpline);
+    ASSERT_FALSE(SameImage(spline, reference(40, 30, ipLanczos)));
     EXPECT_TRUE(SameImage(After({"resize 120 90"}, 40, 30), spline));
     // 100 x 75 to 120 x 90: lanczos.
-    EXPECT_TRUE(SameImage(After({"resize 120 90"}, 100, 75), reference(100, 75, ResizeLanczos)));
+    EXPECT_TRUE(SameImage(After({"resize 120 90"}, 100, 75), reference(100, 75, ipLanczos)));
     // A filter named anywhere after the size wins.
-    EXPECT_TRUE(SameImage(After({"resize 120 90 pixels lanczos"}, 40, 30), reference(40, 30, ResizeLanczos)));
+    EXPECT_TRUE(SameImage(After({"resize 120 90 pixels lanczos"}, 40, 30), reference(40, 30, ipLanczos)));
     EXPECT_TRUE(SameImage(After({"resize 300 300 percent bilinear"}, 40, 30), reference(40, 30, 1)));
 }
 
 TEST_F(BatchTest, RotateAndCanvasBackgrounds)
 {
     THdrImage expected = Gradient(30, 20);
-    ASSERT_TRUE(RotateInPlace(expected, -12.5f, true, WhitePixel, 5));
+    ASSERT_TRUE(RotateInPlace(expected, -12.5f, true, WhitePixel, ipBicubic));
     EXPECT_TRUE(SameImage(After({"rotate -12.5"}, 30, 20), expected));
     EXPECT_FALSE(Host.Doc->AlphaEnabled);
 
     // A colour that is not opaque switches alpha on; noresize keeps the size.
     expected = Gradient(30, 20);
-    ASSERT_TRUE(RotateInPlace(expected, 30, false, PixelFromColor(0x80FF0000u), 1));
+    ASSERT_TRUE(RotateInPlace(expected, 30, false, PixelFromColor(0x80FF0000u), ipNearest));
     EXPECT_TRUE(SameImage(After({"rotate 30 80ff0000 nearest noresize"}, 30, 20), expected));
     EXPECT_TRUE(Host.Doc->AlphaEnabled);
 
@@ -435,7 +425,7 @@ TEST_F(BatchFileTest, AnExistingTargetIsReplacedOnlyWithOverwrite)
     EXPECT_EQ(Run({Source(), Destination(".png"), "negative"}), TBatchResult::Failed);
     ASSERT_EQ(Host.Failures.size(), 1u);
     EXPECT_EQ(Host.Failures[0], "Unable to save image \"" + Dir.File("out/Two.png") + "\"");
-    EXPECT_NE(PendingError().find("exists"), std::string::npos);
+    EXPECT_NE(LastError().find("exists"), std::string::npos);
     EXPECT_EQ(ReadBytes(Dir.File("out/Two.png")), "keep");
     EXPECT_TRUE(std::filesystem::exists(Dir.File("out/one.png")));
 

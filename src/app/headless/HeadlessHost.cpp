@@ -47,7 +47,7 @@ bool THeadlessHost::OpenImage(const std::string &name)
     else if (!IsReadableImage(name))
         reason = "not an image format the program reads";
     else if (!LoadDocument(doc, name, true))
-        reason = PendingError();
+        reason = LastError();
     if (!reason.empty()) {
         Report("cannot load \"" + name + "\": " + reason);
         return false;
@@ -81,7 +81,7 @@ int THeadlessHost::MessageBox(const std::string &title, const std::string &text,
 
 void THeadlessHost::ReportFailure(const std::string &text)
 {
-    const std::string &reason = PendingError();
+    const std::string reason = LastError();
     Report(reason.empty() ? text : text + ": " + reason);
 }
 

@@ -91,13 +91,13 @@ int RunVector(const std::vector<std::string> &lines, const std::string &source, 
     }
     TImageDocument &doc = *host.DocumentForLoading();
     if (!LoadDocument(doc, source, true)) {
-        host.Report("cannot load \"" + source + "\": " + PendingError());
+        host.Report("cannot load \"" + source + "\": " + LastError());
         return ExitFailed;
     }
     if (!RunVectorScript(host, doc, lines))
         return ExitFailed;
     if (!SaveDocument(&doc, destination, true)) {
-        host.Report("cannot save \"" + destination + "\": " + PendingError());
+        host.Report("cannot save \"" + destination + "\": " + LastError());
         return ExitFailed;
     }
     return ExitOk;
