@@ -1,5 +1,6 @@
 // The program itself on a virtual X server, driven with real key and mouse
 // events; the saved file is checked.
+#include "image/LastError.h"
 #include "io/FreeHdr.h"
 #include "io/FreeImageApi.h"
 #include "io/ImageDocument.h"
@@ -83,7 +84,7 @@ TEST(EndToEnd, BrushStrokeWithTheMouseIsSavedAlongTheStrokeOnly)
     picture.Image.SetSize(w, h);
     picture.Image.FillRect(WholeRect, PixelFromColor(ground | 0xFF000000u));
     const std::string file = dir.File("picture.png");
-    ASSERT_TRUE(SaveDocument(&picture, file, true)) << PendingError();
+    ASSERT_TRUE(SaveDocument(&picture, file, true)) << LastError();
     TImageDocument original;
     ASSERT_TRUE(LoadDocument(original, file, true));
 
