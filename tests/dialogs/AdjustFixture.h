@@ -3,6 +3,7 @@
 // compare the document with a reference computed in the test.
 #pragma once
 
+#include "ImageCompare.h"
 #include "SliderInput.h"
 #include "StreamHooks.h"
 
@@ -17,11 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class TAdjustShell : public TDialogShell {
@@ -83,11 +84,13 @@ protected:
         SetDialogStateHooks(nullptr, nullptr);
     }
 
-    // What the menu command does: record the undo step, then show the
-    // dialog (built on first use, reused afterwards).
+    // What the menu command does: record the undo step (none for kind < 0),
+    // then show the dialog (built on first use, reused afterwards).
     template <class T> T *Open(const QString &caption, int kind = 4)
     {
-        EXPECT_TRUE(DialogDoc.SaveUndo(kind, caption));
+        if (kind >= 0) {
+            EXPECT_TRUE(DialogDoc.SaveUndo(kind, caption));
+        }
         T *dialog = Existing<T>();
         if (!dialog) {
             dialog = NewDialog<T>();
@@ -98,9 +101,10 @@ protected:
     }
     template <class T> T *Existing()
     {
+        // The dialog of exactly that class, not of one derived from it.
         for (auto &d : Dialogs)
-            if (auto *t = dynamic_cast<T *>(d.get()))
-                return t;
+            if (TFrmCustomDlg *dialog = d.get(); typeid(*dialog) == typeid(T))
+                return static_cast<T *>(dialog);
         return nullptr;
     }
     // Destroys the dialogs, as the program does at its end.
@@ -136,16 +140,6 @@ protected:
             }
         return ::testing::AssertionSuccess();
     }
-    static bool SameBits(const THdrImage &a, const THdrImage &b)
-    {
-        if (a.Width() != b.Width() || a.Height() != b.Height())
-            return false;
-        for (int y = 0; y < a.Height(); ++y)
-            if (std::memcmp(a.Row(y), b.Row(y), sizeof(TPixelHdr) * size_t(a.Width())) != 0)
-                return false;
-        return true;
-    }
-
     static float Clamp01(float v) { return v <= 0 ? 0.0f : v >= 1 ? 1.0f : v; }
     // The colour balance of one channel by a fraction d.
     static float Balance(float v, double d) { return Clamp01(float(d <= 0 ? v + v * d : v + (1 - v) * d)); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DemoDialogs.h"
+#include "ImageCompare.h"
 
 #include "dialogs/DlgColor.h"
 #include "dialogs/DlgCustomFilter.h"
@@ -20,7 +21,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -31,17 +31,6 @@
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
-}
-
-// Same size and the same bits in every channel of every pixel.
-inline bool SameBits(const THdrImage &a, const THdrImage &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.Row(y), b.Row(y), size_t(a.Width()) * sizeof(TPixelHdr)) != 0)
-            return false;
-    return true;
 }
 
 inline std::unique_ptr<THdrImage> CopyOf(const THdrImage &image)
@@ -78,7 +67,7 @@ protected:
         Original = CopyOf(Doc.Image);
         Shell.Document = &Dialogs;
         SetDialogShell(&Shell);
-        KeepDialogStatesIn(Stored);
+        KeepStreamsIn(Stored);
         PreviousHandler = SetMessageHandler([this](const std::string &title, const std::string &text, int kind) {
             Messages.push_back({title, text, kind});
             return kind >= mkYesNo ? mrCancel : mrOk;
