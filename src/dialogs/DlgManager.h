@@ -12,6 +12,7 @@
 
 #include "dialogs/CtrlColors.h"
 #include "filters/DrawEngine.h"
+#include "filters/StrokeFill.h"
 #include "image/HdrImg.h"
 
 #include <QDialog>
@@ -48,6 +49,9 @@ public:
         (void)area;
         return true;
     }
+    // The selection's shape, for operations that draw it ("Stroke and
+    // fill"); none by default.
+    virtual TSelectionOutline SelectionOutline() { return {}; }
     // Mixes the saved pixels back outside the selection mask.
     virtual void ApplySelection() = 0;
     virtual void Repaint() = 0;

@@ -2,6 +2,7 @@
 
 #include "io/MessageBox.h"
 #include "io/Metadata.h"
+#include "view/tools/SelectionTools.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -494,6 +495,19 @@ TRect TFrameDialogDocument::WorkRect()
 void TFrameDialogDocument::ApplySelection()
 {
     FFrame.ApplySelectionMask();
+}
+
+TSelectionOutline TFrameDialogDocument::SelectionOutline()
+{
+    TSelectionOutline outline;
+    if (!FFrame.ImageBox->SelectionVisible())
+        return outline;
+    const TSelection &selection = FFrame.ImageBox->Selection()->Selection();
+    outline.Shown = true;
+    outline.Shape = selection.Shape;
+    outline.Box = selection.BoxRect();
+    outline.Inverted = selection.Inverted;
+    return outline;
 }
 
 void TImageFrameChild::UndoHint(const std::string &text)

@@ -44,6 +44,7 @@ public:
     explicit TFrameDialogDocument(TImageFrameChild &frame);
     TRect WorkRect() override;
     void ApplySelection() override;
+    TSelectionOutline SelectionOutline() override;
 
 private:
     TImageFrameChild &FFrame;

@@ -279,3 +279,18 @@ TEST_F(PaintToolsTest, AStrokeAndTheCloneSourceShowOnTheView)
                  IsWhite(source.pixel(arm.x(), arm.y() + 1)));
     (void)doc;
 }
+
+TEST_F(PaintToolsTest, ScrollToolDragsTheImageByTheSpeedFactor)
+{
+    Window->ToolSettings().ScrollSpeed = 1; // "Medium": 4 screen pixels per pixel of drag
+    TImageFrameChild *doc = Open(3000, 2000, {1500, 1000}, tlScroll);
+    const TPoint start = Box->ScrollPos();
+    const QPoint a(300, 300), b(290, 295);
+    QTest::mousePress(Box, Qt::LeftButton, {}, a);
+    QMouseEvent move(QEvent::MouseMove, b, Box->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(Box, &move);
+    QTest::mouseRelease(Box, Qt::LeftButton, {}, b);
+    EXPECT_EQ(Box->ScrollPos(), (TPoint{start.X + 40, start.Y + 20}));
+    EXPECT_EQ(doc->Document().UndoList.Count(), 0);
+    EXPECT_EQ(Box->cursor().shape(), Qt::SizeAllCursor);
+}

@@ -188,7 +188,7 @@ TEST_F(WindowPanelsTest, SlidersAreDisabledUntilAHighDynamicRangeImageIsToneMapp
     TImageFrameChild *d = Open("oiio_grid-small_half_rgba_neg_gt1.exr");
     ASSERT_EQ(d->Document().HdrState, 1);
     EXPECT_FALSE(Slider(0)->isEnabled());
-    Keys(Slider(0), Qt::Key_PageUp);
+    QTest::mouseClick(Slider(0), Qt::LeftButton, {}, QPoint(Slider(0)->width() - 2, Slider(0)->height() / 2));
     EXPECT_EQ(d->Document().UndoList.Count(), 0);
 }
 

@@ -2,6 +2,8 @@
 // operation, enough to drive the dialog framework as the program does.
 #pragma once
 
+#include "StreamHooks.h"
+
 #include "dialogs/DlgCustomFilter.h"
 #include "image/HdrOps.h"
 
@@ -13,22 +15,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-// The remembered values of the dialogs kept in a map instead of the
-// settings file: the dialogs' own stream bytes under their names.
-inline void KeepDialogStatesIn(std::map<QString, std::vector<uint8_t>> &stored)
-{
-    SetDialogStateHooks(
-        [&stored](std::unique_ptr<TArrayStream> &s, const QString &name) {
-            auto it = stored.find(name);
-            if (it == stored.end())
-                return;
-            if (!s)
-                s = std::make_unique<TArrayStream>();
-            s->WriteBytes(it->second.data(), it->second.size());
-        },
-        [&stored](const TArrayStream *s, const QString &name) { stored[name] = s->Data(); });
-}
 
 // The image with a history of whole-image copies.
 class TTestDocument : public TDialogDocument {

@@ -25,7 +25,7 @@ protected:
     {
         SetDialogShell(&Shell);
         Shell.Document = &Doc;
-        KeepDialogStatesIn(Stored);
+        KeepStreamsIn(Stored);
         Original.SetSize(Doc.FImage.Width(), Doc.FImage.Height());
         Original.Assign(&Doc.FImage);
     }

@@ -44,8 +44,9 @@ TEST(HistoPaint, OneFullBarGridLinesAndTextLines)
         const int length = plot - 7;
         for (int y = 0; y < 60; ++y) {
             const bool bar = y >= 60 - length;
-            if (y >= top)
+            if (y >= top) {
                 EXPECT_EQ(canvas.pixel(20, y), bar ? Rgb(0x313131) : Rgb(0xFFFFFF)) << flags << " y " << y;
+            }
             EXPECT_NE(canvas.pixel(21, y), Rgb(0x313131)) << flags << " y " << y;
         }
         // Grid lines at a quarter, half and three quarters of 101 columns.

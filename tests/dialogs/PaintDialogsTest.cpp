@@ -3,15 +3,27 @@
 #include "DemoDialogs.h"
 
 #include "dialogs/DlgDocument.h"
+#include "dialogs/SplText.h"
 #include "dialogs/paint/FrmRadialRetouch.h"
+#include "dialogs/paint/FrmStrokeFill.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
+
+// A document whose selection is given by the test.
+class TOutlineDocument : public TUndoDialogDocument {
+public:
+    using TUndoDialogDocument::TUndoDialogDocument;
+    TSelectionOutline Outline;
+    TRect WorkRect() override { return SelectionRect(Outline, *Image()); }
+    TSelectionOutline SelectionOutline() override { return Outline; }
+};
 
 class PaintDialogTest : public ::testing::Test {
 protected:
@@ -27,6 +39,7 @@ protected:
     void TearDown() override
     {
         Retouch.reset();
+        StrokeFill.reset();
         SetDialogShell(nullptr);
     }
     // What the command does: an (empty) area snapshot, then the dialog.
@@ -37,6 +50,14 @@ protected:
             Retouch.reset(NewDialog<TFrmRadialRetouch>());
         Retouch->Execute();
         return Retouch.get();
+    }
+    TFrmStrokeFill *OpenStrokeFill()
+    {
+        EXPECT_TRUE(Doc.SaveUndo(6, QStringLiteral("Stroke and fill")));
+        if (!StrokeFill)
+            StrokeFill.reset(NewDialog<TFrmStrokeFill>());
+        StrokeFill->Execute();
+        return StrokeFill.get();
     }
     TRect CurrentRect() const
     {
@@ -58,9 +79,10 @@ protected:
     float Resolution = 96;
     uint8_t Hdr = 0;
     TUndoFields Host{Image, List, Alpha, Resolution, Hdr};
-    TUndoDialogDocument Doc{Host};
+    TOutlineDocument Doc{Host};
     TTestShell Shell;
     std::unique_ptr<TFrmRadialRetouch> Retouch;
+    std::unique_ptr<TFrmStrokeFill> StrokeFill;
 };
 
 } // namespace
@@ -151,5 +173,74 @@ TEST_F(PaintDialogTest, RetouchResetAndTheAdjustSliders)
     EXPECT_TRUE(d->AdjustList()->isEnabled());
     EXPECT_TRUE(SameAsOriginal());
     EXPECT_FALSE(Shell.Overlay);
+
+    // Each slider sits under the label showing its value.
+    const QList<TSimpleText *> labels = d->findChildren<TSimpleText *>();
+    const std::pair<TSlider *, QString> sliders[] = {{d->RadiusSlider(), "Radius : 50"},
+                                                     {d->ContourSlider(), "Progressive contour : 3"},
+                                                     {d->AmountSlider(), "Amount : 100%"}};
+    for (const auto &[slider, caption] : sliders) {
+        const TSimpleText *above = nullptr;
+        for (const TSimpleText *label : labels)
+            if (label->y() < slider->y() && (!above || label->y() > above->y()))
+                above = label;
+        ASSERT_TRUE(above) << caption.toStdString();
+        EXPECT_EQ(above->Caption().toStdString(), caption.toStdString());
+    }
     d->CloseForm(false);
+}
+
+TEST_F(PaintDialogTest, StrokeAndFillSnapshotsTheSelectionGrownByThePen)
+{
+    Doc.Outline.Shown = true;
+    Doc.Outline.Shape.Kind = skEllipse;
+    Doc.Outline.Box = {50, 40, 150, 120};
+    TFrmStrokeFill *d = OpenStrokeFill();
+    EXPECT_EQ(d->windowTitle(), "Stroke and fill");
+    // Opening previews the initial values: white fill, black 1-pixel outline.
+    EXPECT_EQ(Image.Pixel(100, 80).Blue, 1.0f);
+    EXPECT_LT(Image.Pixel(100, 40).Blue, 0.75f); // the outline darkens its top
+    EXPECT_EQ(Image.Pixel(52, 42).Blue, 0.4f);   // outside the ellipse
+    EXPECT_EQ(CurrentRect(), (TRect{49, 39, 151, 121}));
+
+    d->WidthBox()->setValue(12);
+    EXPECT_EQ(CurrentRect(), (TRect{38, 28, 162, 132}));
+    d->AlphaBox()->setValue(50);
+    EXPECT_NEAR(Image.Pixel(100, 80).Blue, 0.4f + 0.6f * 128 / 255.0f, 1e-6);
+
+    d->CloseForm(true);
+    ASSERT_EQ(List.Count(), 1);
+    EXPECT_EQ(List.CurrentItem()->Caption, "Stroke and fill");
+    ASSERT_TRUE(Shell.RepeatCall);
+    Doc.Outline.Box = {200, 100, 260, 160}; // Repeat works on the selection of the moment
+    Shell.RepeatCall();
+    ASSERT_EQ(List.Count(), 2);
+    EXPECT_EQ(CurrentRect(), (TRect{188, 88, 272, 172}));
+    UndoCommand(Host);
+    UndoCommand(Host);
+    EXPECT_TRUE(SameAsOriginal());
+}
+
+TEST_F(PaintDialogTest, StrokeAndFillGroupsAndPickedColours)
+{
+    TFrmStrokeFill *d = OpenStrokeFill();
+    EXPECT_EQ(d->StyleBox()->currentText(), "psSolid");
+    Shell.Pick(10, 10, 0x0000FF);
+    EXPECT_EQ(d->StrokeColorBox()->Color(), 0x0000FFu);
+    d->StrokeBox()->setChecked(false);
+    EXPECT_FALSE(d->WidthBox()->isEnabled());
+    EXPECT_FALSE(d->StrokeColorBox()->isEnabled());
+    EXPECT_TRUE(d->AlphaBox()->isEnabled());
+    Shell.Pick(10, 10, 0x00FF00);
+    EXPECT_EQ(d->FillColorBox()->Color(), 0x00FF00u);
+    EXPECT_EQ(d->StrokeColorBox()->Color(), 0x0000FFu);
+
+    // Neither part on: nothing to apply; Ok leaves no trace.
+    d->FillBox()->setChecked(false);
+    EXPECT_FALSE(d->CanApply());
+    EXPECT_FALSE(d->AlphaBox()->isEnabled());
+    EXPECT_TRUE(SameAsOriginal());
+    d->CloseForm(true);
+    EXPECT_EQ(List.Count(), 0);
+    EXPECT_TRUE(SameAsOriginal());
 }

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 #include "app/commands/MainActions.h"
 #include "app/commands/MainMenus.h"
+#include "dialogs/Slider.h"
 #include "image/HdrProgress.h"
 
 #include <QAbstractSpinBox>
@@ -30,6 +31,23 @@ void TMainKeys::PopupMainMenu()
     const QPoint at = MenuAnchor ? MenuAnchor() : window.mapToGlobal(QPoint(0, 0));
     PopupMenu(FActions, MainMenuTree(), at, &window);
 }
+
+namespace {
+bool IsNavigationKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+    }
+}
+} // namespace
 
 bool TMainKeys::InEditField(const QWidget *widget) const
 {
@@ -70,6 +88,10 @@ bool TMainKeys::KeyPressed(QWidget *receiver, QKeyEvent *event)
             frame->ImageBox->setFocus(Qt::OtherFocusReason);
         return true;
     }
+    // A focused slider (the side bar's adjust sliders) moves with the
+    // navigation keys instead of browsing the folder.
+    if (qobject_cast<const TSlider *>(receiver) && IsNavigationKey(event->key()))
+        return false;
     TImageFrameChild *frame = FActions.ActiveFrame();
     if (event->key() == Qt::Key_Alt) {
         if (event->isAutoRepeat())

@@ -1,6 +1,7 @@
 // The palette's and the side bar's buttons and the side bar's text menu are
 // views of the command table: each runs its row's command and follows the
 // row's enabled and check state.
+#include "app/Main.h"
 #include "app/commands/MainActions.h"
 #include "app/commands/MainMenus.h"
 #include "app/window/SideBar.h"

@@ -34,12 +34,18 @@ TFrmRadialRetouch::TFrmRadialRetouch(QWidget *parent) : TFrmCustomFilter(parent)
     FAdjust->AddItem(-100, 100, 0, LabelText(QStringLiteral("Saturation"), lkPercent), 1);
     FAdjust->AddItem(-100, 100, 0, LabelText(QStringLiteral("Gamma correct"), lkTwoDecimals), TTextSlider::ModeGamma);
 
-    const QString radius = LabelText(QStringLiteral("Radius"), lkInteger);
-    BindLabel(AddLabel(radius, 10), FRadius = AddSlider(MinRetouchRadius, MaxRetouchRadius, 50, 2, true), radius);
-    const QString contour = LabelText(QStringLiteral("Progressive contour"), lkInteger);
-    BindLabel(AddLabel(contour, 8), FContour = AddSlider(0, MaxRetouchContour, 3, 2, false), contour);
-    const QString amount = LabelText(QStringLiteral("Amount"), lkPercent);
-    BindLabel(AddLabel(amount, 8), FAmount = AddSlider(0, 100, 90, 2, false), amount);
+    // Each slider under its label, which shows the value.
+    const auto labelled = [this](const char *caption, TLabelKind kind, int gap, int min, int max, int position,
+                                 bool bold) {
+        const QString format = LabelText(QString::fromLatin1(caption), kind);
+        TSimpleText *label = AddLabel(format, gap);
+        TSlider *slider = AddSlider(min, max, position, 2, bold);
+        BindLabel(label, slider, format);
+        return slider;
+    };
+    FRadius = labelled("Radius", lkInteger, 10, MinRetouchRadius, MaxRetouchRadius, 50, true);
+    FContour = labelled("Progressive contour", lkInteger, 8, 0, MaxRetouchContour, 3, false);
+    FAmount = labelled("Amount", lkPercent, 8, 0, 100, 90, false);
     FShowSelection = AddCheckBox(QStringLiteral("Show the selection"), true, 10);
     AddResetButton(12);
 }
