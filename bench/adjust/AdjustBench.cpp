@@ -1,11 +1,13 @@
-// Every adjustment on a 6000 x 4000 image. Each iteration starts from the
-// same untouched picture (restored outside the timing), so operations that
+// Every adjustment on a 6000 x 4000 image, and every row of the operation
+// table with its sample record. Each iteration starts from the same
+// untouched picture (restored outside the timing), so operations that
 // would become neutral after a first run keep doing their full work.
 #include "adjust/ColorAdjust.h"
 #include "adjust/HdrHistog.h"
 #include "adjust/HdrLayers.h"
 #include "adjust/ToneCurves.h"
 #include "adjust/ToneMap.h"
+#include "app/headless/Operations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -74,6 +77,8 @@ void Run(benchmark::State &state, TSourceKind kind, const std::function<void(THd
     THdrImage work(W, H);
     for (auto _ : state) {
         state.PauseTiming();
+        if (work.Width() != W || work.Height() != H) // a geometry operation sized it
+            work.SetSize(W, H);
         for (int y = 0; y < H; ++y)
             std::memcpy(work.Row(y), src.Row(y), sizeof(TPixelHdr) * W);
         state.ResumeTiming();
@@ -134,8 +139,8 @@ ADJUST_BENCH(Gamma, skFloat, { Gamma(i, 2.2f, All); });
 ADJUST_BENCH(Gamma8Bit, skBytes, { Gamma(i, 2.2f, All); });
 ADJUST_BENCH(SCurve, skFloat, { SCurve(i, 2, All); });
 ADJUST_BENCH(SCurve8Bit, skBytes, { SCurve(i, 2, All); });
-ADJUST_BENCH(LevelsLinear, skFloat, { Apply(TLevelsParams{50, 100, -30, 180}, i, All); });
-ADJUST_BENCH(LevelsExponential, skFloat, { Apply(TLevelsCurveParams{50, 100, -30, 180}, i, All); });
+ADJUST_BENCH(LevelsLinear, skFloat, { Apply(i, All, TLevelsParams{50, 100, -30, 180}); });
+ADJUST_BENCH(LevelsExponential, skFloat, { Apply(i, All, TLevelsCurveParams{50, 100, -30, 180}); });
 ADJUST_BENCH(Saturation, skFloat, { Saturation(i, 0.4f, All); });
 ADJUST_BENCH(Hue, skFloat, { Hue(i, 0.25f, All); });
 ADJUST_BENCH(Grayscale, skFloat, { Grayscale(i, gmLuminosity, All); });
@@ -151,5 +156,20 @@ ADJUST_BENCH(ColoredLayerGammaLight8Bit, skBytes, {
     ColoredLayer({0.2f, 0.5f, 0.8f, 1}, i, All, 0.5f, bmGammaLight, false);
 });
 ADJUST_BENCH(ColoredLayerColor, skFloat, { ColoredLayer({0.2f, 0.5f, 0.8f, 1}, i, All, 0.5f, bmColor, true); });
+
+// BM_Table/<id>: the row's operation with its sample record, in its one
+// form (the sample records are made for small test pictures: the sizes of
+// "resize" and "canvassize" are tiny here).
+[[maybe_unused]] const bool TableRegistered = [] {
+    for (const TOperation &op : Operations())
+        benchmark::RegisterBenchmark((std::string("BM_Table/") + op.Id).c_str(),
+                                     [&op](benchmark::State &state) {
+                                         Run(state, skFloat,
+                                             [&op](THdrImage &i) { RunOperation(op, i, All, op.Sample); });
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
 
 } // namespace

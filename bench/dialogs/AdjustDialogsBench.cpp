@@ -23,46 +23,46 @@
 
 namespace {
 
-PREVIEW_BENCH(Luminosity, 4, TFrmLuminosity, {
+PREVIEW_BENCH(Luminosity, ukArea, TFrmLuminosity, {
     d->Slider(0)->SetPosition(0, 20);
     d->Slider(1)->SetPosition(0, -10);
 });
-PREVIEW_BENCH(Contrast, 4, TFrmContrast, {
+PREVIEW_BENCH(Contrast, ukArea, TFrmContrast, {
     d->Slider(0)->SetPosition(0, 30);
     d->Slider(3)->SetPosition(0, 10);
 });
-PREVIEW_BENCH(Gamma, 4, TFrmGamma, {
+PREVIEW_BENCH(Gamma, ukArea, TFrmGamma, {
     d->Slider(0)->SetPosition(0, 30);
     d->Slider(1)->SetPosition(0, -20);
 });
-PREVIEW_BENCH(SCurve, 4, TFrmSCurve, {
+PREVIEW_BENCH(SCurve, ukArea, TFrmSCurve, {
     d->Slider(0)->SetPosition(0, 25);
     d->Slider(2)->SetPosition(0, 10);
 });
-PREVIEW_BENCH(Levels, 4, TFrmLevels, {
+PREVIEW_BENCH(Levels, ukArea, TFrmLevels, {
     d->ShadowIntensity()->SetPosition(0, 50);
     d->HighlightIntensity()->SetPosition(0, -30);
     d->HighlightThreshold()->SetPosition(0, 180);
 });
-PREVIEW_BENCH(LevelsCurve, 4, TFrmLevelsCurve, {
+PREVIEW_BENCH(LevelsCurve, ukArea, TFrmLevelsCurve, {
     d->ShadowIntensity()->SetPosition(0, 50);
     d->HighlightIntensity()->SetPosition(0, -30);
     d->HighlightThreshold()->SetPosition(0, 180);
 });
-PREVIEW_BENCH(Saturation, 4, TFrmSaturation, {
+PREVIEW_BENCH(Saturation, ukArea, TFrmSaturation, {
     d->Slider(0)->SetPosition(0, 40);
     d->Slider(1)->SetPosition(0, 10);
 });
-PREVIEW_BENCH(Hue, 4, TFrmHue, { d->Slider(0)->SetPosition(0, 90); });
-PREVIEW_BENCH(Grayscale, 4, TFrmGrayscale, { d->Button(4)->setChecked(true); });
-PREVIEW_BENCH(ColoredLayer, 4, TFrmColoredLayer, { d->Opacity()->SetPosition(0, 40); });
-PREVIEW_BENCH(Histogram, 4, TFrmHistogram, {
+PREVIEW_BENCH(Hue, ukArea, TFrmHue, { d->Slider(0)->SetPosition(0, 90); });
+PREVIEW_BENCH(Grayscale, ukArea, TFrmGrayscale, { d->Button(4)->setChecked(true); });
+PREVIEW_BENCH(ColoredLayer, ukArea, TFrmColoredLayer, { d->Opacity()->SetPosition(0, 40); });
+PREVIEW_BENCH(Histogram, ukArea, TFrmHistogram, {
     const int s = d->Span();
     d->InputSlider()->SetPosition(TInputLevelsSlider::WhiteCursor, s * 4 / 5);
     d->InputSlider()->SetPosition(TInputLevelsSlider::BlackCursor, s / 10);
 });
-PREVIEW_BENCH(ToneMap, 1, TFrmToneMap, { d->CurveList()->setCurrentIndex(tmJimAndRichard); });
-PREVIEW_BENCH(ToneMapBilateral, 1, TFrmToneMap, {
+PREVIEW_BENCH(ToneMap, ukToneMapping, TFrmToneMap, { d->CurveList()->setCurrentIndex(tmJimAndRichard); });
+PREVIEW_BENCH(ToneMapBilateral, ukToneMapping, TFrmToneMap, {
     d->CurveList()->setCurrentIndex(tmJimAndRichard);
     d->Bilateral()->setChecked(true);
 });
@@ -72,9 +72,9 @@ void BM_PreviewFade(benchmark::State &state)
 {
     App();
     TBenchDocument &b = Bench();
-    SaveUndo(b.Host, 4, "Negative");
+    SaveUndo(b.Host, ukArea, "Negative");
     Negative(b.Doc.Image, WholeRect);
-    RunPreview<TFrmFade>(state, 5, [](TFrmFade *d) { d->Amount()->SetPosition(0, 50); });
+    RunPreview<TFrmFade>(state, ukFade, [](TFrmFade *d) { d->Amount()->SetPosition(0, 50); });
     UndoCommand(b.Host);
     b.Doc.UndoList.Clear();
 }

@@ -67,7 +67,7 @@ inline TBenchDocument &Bench()
 
 // Opens the dialog as its command does, sets its controls, then times its
 // preview; Cancel afterwards leaves the document as it was.
-template <class T> void RunPreview(benchmark::State &state, int undoKind, const std::function<void(T *)> &set)
+template <class T> void RunPreview(benchmark::State &state, TUndoKind undoKind, const std::function<void(T *)> &set)
 {
     App();
     TBenchDocument &b = Bench();

@@ -26,15 +26,15 @@
 
 namespace {
 
-PREVIEW_BENCH(Soften, 4, TFrmSoften, { (void)d; });
-PREVIEW_BENCH(Blur, 4, TFrmBlur, { (void)d; });
-PREVIEW_BENCH(GaussBlur, 4, TFrmGaussBlur, { (void)d; });
-PREVIEW_BENCH(UnsharpMask, 4, TFrmUnsharpMask, { (void)d; });
-PREVIEW_BENCH(MicroDetails, 4, TFrmMicroDetails, { (void)d; });
-PREVIEW_BENCH(Denoise, 4, TFrmDenoise, { (void)d; });
-PREVIEW_BENCH(FineDenoise, 4, TFrmFineDenoise, { (void)d; });
+PREVIEW_BENCH(Soften, ukArea, TFrmSoften, { (void)d; });
+PREVIEW_BENCH(Blur, ukArea, TFrmBlur, { (void)d; });
+PREVIEW_BENCH(GaussBlur, ukArea, TFrmGaussBlur, { (void)d; });
+PREVIEW_BENCH(UnsharpMask, ukArea, TFrmUnsharpMask, { (void)d; });
+PREVIEW_BENCH(MicroDetails, ukArea, TFrmMicroDetails, { (void)d; });
+PREVIEW_BENCH(Denoise, ukArea, TFrmDenoise, { (void)d; });
+PREVIEW_BENCH(FineDenoise, ukArea, TFrmFineDenoise, { (void)d; });
 // It opens at intensity 0, which changes nothing.
-PREVIEW_BENCH(PDesaturate, 4, TFrmPDesaturate, { d->IntensitySlider()->SetPosition(0, -100); });
+PREVIEW_BENCH(PDesaturate, ukArea, TFrmPDesaturate, { d->IntensitySlider()->SetPosition(0, -100); });
 
 // Ok of a geometry dialog whose controls `set` has filled; the undo step
 // that brings the image back is made and undone outside the timing.
@@ -46,7 +46,7 @@ template <class T> void RunOk(benchmark::State &state, const std::function<void(
     std::unique_ptr<T> d(NewDialog<T>());
     for (auto _ : state) {
         state.PauseTiming();
-        b.Dialog.SaveUndo(3, QStringLiteral("Ok"));
+        b.Dialog.SaveUndo(ukWholeImage, QStringLiteral("Ok"));
         d->Execute();
         set(d.get());
         state.ResumeTiming();
@@ -84,7 +84,7 @@ void BM_PreviewRotateThumbnail(benchmark::State &state)
     App();
     TBenchDocument &b = Bench();
     SetDialogShell(&b.Shell);
-    b.Dialog.SaveUndo(3, QStringLiteral("Rotate free"));
+    b.Dialog.SaveUndo(ukWholeImage, QStringLiteral("Rotate free"));
     std::unique_ptr<TFrmRotate> d(NewDialog<TFrmRotate>());
     d->Execute();
     double angle = 10;

@@ -147,10 +147,10 @@ void BM_Resize(benchmark::State &state)
     const int filter = int(state.range(0));
     const int percent = int(state.range(1));
     THdrImage destination;
-    ResizeTo(Source(), destination, W * percent / 100, H * percent / 100, filter, 0);
+    ResizeTo(Source(), destination, W * percent / 100, H * percent / 100, TInterpolation(filter), 0);
     for (auto _ : state)
-        ResizeTo(Source(), destination, W * percent / 100, H * percent / 100, filter, 0);
-    state.SetLabel((filter == ResizeLanczos ? "Lanczos " : "bicubic ") + std::to_string(percent) + " %");
+        ResizeTo(Source(), destination, W * percent / 100, H * percent / 100, TInterpolation(filter), 0);
+    state.SetLabel((filter == ipLanczos ? "Lanczos " : "bicubic ") + std::to_string(percent) + " %");
 }
 
 void BM_Stretch(benchmark::State &state)
@@ -167,9 +167,9 @@ void BM_Rotate17(benchmark::State &state)
 {
     const int mode = int(state.range(0));
     THdrImage destination;
-    RotateTo(Source(), destination, 17, true, WhitePixel, mode);
+    RotateTo(Source(), destination, 17, true, WhitePixel, TInterpolation(mode - 1));
     for (auto _ : state)
-        RotateTo(Source(), destination, 17, true, WhitePixel, mode);
+        RotateTo(Source(), destination, 17, true, WhitePixel, TInterpolation(mode - 1));
     state.SetLabel(mode == 5 ? "bicubic" : mode == 1 ? "nearest" : "Lanczos");
 }
 
@@ -187,8 +187,8 @@ BENCHMARK(BM_Rotate90CwIntoNewImage)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_CropTo)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CanvasSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Resize)
-    ->Args({ResizeLanczos, 50})
-    ->Args({ResizeLanczos, 200})
+    ->Args({ipLanczos, 50})
+    ->Args({ipLanczos, 200})
     ->Args({4, 50})
     ->Args({4, 200})
     ->Unit(benchmark::kMillisecond)

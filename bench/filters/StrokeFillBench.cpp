@@ -38,7 +38,7 @@ void BM_StrokeFill(benchmark::State &state)
     const TSelectionOutline sel = selected ? Ellipse() : TSelectionOutline{};
     THdrImage &image = Picture();
     for (auto _ : state)
-        ApplyStrokeFill(image, WholeRect, p, sel);
+        Apply(image, WholeRect, p, sel);
     state.SetLabel(selected ? "ellipse selection" : "whole image");
 }
 BENCHMARK(BM_StrokeFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

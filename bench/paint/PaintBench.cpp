@@ -99,7 +99,7 @@ void BM_RadialRetouch(benchmark::State &state)
     p.Saturation = -10;
     p.Gamma = 15;
     for (auto _ : state)
-        ApplyRadialRetouch(img, WholeRect, p);
+        Apply(img, WholeRect, p);
     state.SetLabel(RetouchFilterNames[p.Filter]);
 }
 BENCHMARK(BM_RadialRetouch)->DenseRange(rfNone, rfMicroDetails)->Unit(benchmark::kMillisecond);

@@ -34,7 +34,7 @@ BENCHMARK(BM_ImageCopy)->Unit(benchmark::kMillisecond);
 void BM_UndoRedoWholeImage(benchmark::State &state)
 {
     TBenchDoc doc;
-    SaveUndo(doc.Host, 3, "Rotate");
+    SaveUndo(doc.Host, ukWholeImage, "Rotate");
     for (auto _ : state) {
         UndoCommand(doc.Host);
         RedoCommand(doc.Host);
@@ -47,7 +47,7 @@ void BM_SaveUndoWholeImage(benchmark::State &state)
 {
     TBenchDoc doc;
     for (auto _ : state) {
-        SaveUndo(doc.Host, 3, "Rotate");
+        SaveUndo(doc.Host, ukWholeImage, "Rotate");
         state.PauseTiming();
         doc.List.Clear();
         state.ResumeTiming();
@@ -59,7 +59,7 @@ BENCHMARK(BM_SaveUndoWholeImage)->Unit(benchmark::kMillisecond);
 void BM_UndoRedoRectangle(benchmark::State &state)
 {
     TBenchDoc doc;
-    SaveUndo(doc.Host, 4, "Blur", TRect{1, 1, W - 1, H - 1});
+    SaveUndo(doc.Host, ukArea, "Blur", TRect{1, 1, W - 1, H - 1});
     for (auto _ : state) {
         UndoCommand(doc.Host);
         RedoCommand(doc.Host);
@@ -70,7 +70,7 @@ BENCHMARK(BM_UndoRedoRectangle)->Unit(benchmark::kMillisecond);
 void BM_ApplyMaskWholeImage(benchmark::State &state)
 {
     TBenchDoc doc;
-    SaveUndo(doc.Host, 4, "Blur");
+    SaveUndo(doc.Host, ukArea, "Blur");
     THdrAlpha mask(W, H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
@@ -83,7 +83,7 @@ BENCHMARK(BM_ApplyMaskWholeImage)->Unit(benchmark::kMillisecond);
 void BM_FadeWholeImage(benchmark::State &state)
 {
     TBenchDoc doc;
-    SaveUndo(doc.Host, 4, "Blur");
+    SaveUndo(doc.Host, ukArea, "Blur");
     auto *record = dynamic_cast<TUndoHdrItem *>(doc.List.CurrentItem());
     for (auto _ : state)
         record->Fade(0.3f);
@@ -93,7 +93,7 @@ BENCHMARK(BM_FadeWholeImage)->Unit(benchmark::kMillisecond);
 void BM_RestoreWholeImage(benchmark::State &state)
 {
     TBenchDoc doc;
-    SaveUndo(doc.Host, 4, "Blur");
+    SaveUndo(doc.Host, ukArea, "Blur");
     auto *record = dynamic_cast<TUndoHdrItem *>(doc.List.CurrentItem());
     for (auto _ : state)
         record->Restore();
@@ -106,7 +106,7 @@ void BM_PaintingStrokeTiles(benchmark::State &state)
 {
     TBenchDoc doc;
     for (auto _ : state) {
-        SaveUndo(doc.Host, 7, "Brush tool");
+        SaveUndo(doc.Host, ukPainting, "Brush tool");
         for (int x = 0; x + 60 < W; x += 4) {
             const int y = x * (H - 61) / W;
             TouchPainting(doc.Host, TRect{x, y, x + 64, y + 60});

@@ -93,11 +93,19 @@ void Hue(THdrImage &image, float shift, const TRect &rect)
             hsl.Hue += 1;
         else if (hsl.Hue > 1)
             hsl.Hue -= 1;
-        HSLToRGB(hsl, p.Red, p.Green, p.Blue);
+        // Colours far beyond the float range's middle overflow the
+        // conversion; such a pixel keeps its colour.
+        float red, green, blue;
+        HSLToRGB(hsl, red, green, blue);
+        if (std::isfinite(red) && std::isfinite(green) && std::isfinite(blue)) {
+            p.Red = red;
+            p.Green = green;
+            p.Blue = blue;
+        }
     });
 }
 
-void Grayscale(THdrImage &image, int mode, const TRect &rect)
+void Grayscale(THdrImage &image, TGrayMode mode, const TRect &rect)
 {
     const auto grey = [&](auto f) {
         ForEachPixel(image, rect, [&f](TPixelHdr &p) { p.Blue = p.Green = p.Red = f(p); });
@@ -171,23 +179,31 @@ void AutoWhiteBalance(THdrImage &image, const TRect &rect, float margin)
     ApplyLevelsRGB(image, {loB, hiB, 0, 1, 1}, {loG, hiG, 0, 1, 1}, {loR, hiR, 0, 1, 1}, r);
 }
 
-// ---------------------------------------------------------------- dialogs
-
-void Apply(const TSaturationParams &p, THdrImage &image, const TRect &rect)
-{
-    Saturation(image, SliderPercent(p.Saturation), rect);
-    ColorBalance(image, SliderPercent(p.Blue), SliderPercent(p.Green), SliderPercent(p.Red), rect);
-}
+// ---------------------------------------------------------------- operations
 
 bool CanApply(const TSaturationParams &p)
 {
     return p.Saturation != 0 || p.Red != 0 || p.Green != 0 || p.Blue != 0;
 }
 
-void Apply(const THueParams &p, THdrImage &image, const TRect &rect)
+bool Apply(THdrImage &image, const TRect &area, const TSaturationParams &params)
 {
-    Hue(image, float(p.Hue / 360.0), rect);
-    ColorBalance(image, SliderPercent(p.Blue), SliderPercent(p.Green), SliderPercent(p.Red), rect);
+    return ApplyChecked(params, [&](const TSaturationParams &p) {
+        Saturation(image, SliderPercent(p.Saturation), area);
+        ColorBalance(image, SliderPercent(p.Blue), SliderPercent(p.Green), SliderPercent(p.Red), area);
+    });
+}
+
+bool CanApply(const TSaturationRGBParams &p)
+{
+    return p.Red != 0 || p.Green != 0 || p.Blue != 0;
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TSaturationRGBParams &params)
+{
+    return ApplyChecked(params, [&](const TSaturationRGBParams &p) {
+        SaturationRGB(image, SliderPercent(p.Blue), SliderPercent(p.Green), SliderPercent(p.Red), area);
+    });
 }
 
 bool CanApply(const THueParams &p)
@@ -195,7 +211,30 @@ bool CanApply(const THueParams &p)
     return p.Hue != 0 || p.Red != 0 || p.Green != 0 || p.Blue != 0;
 }
 
-void Apply(const TGrayscaleParams &p, THdrImage &image, const TRect &rect)
+bool Apply(THdrImage &image, const TRect &area, const THueParams &params)
 {
-    Grayscale(image, p.Mode, rect);
+    return ApplyChecked(params, [&](const THueParams &p) {
+        Hue(image, float(p.Hue / 360.0), area);
+        ColorBalance(image, SliderPercent(p.Blue), SliderPercent(p.Green), SliderPercent(p.Red), area);
+    });
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TGrayscaleParams &params)
+{
+    return ApplyChecked(params, [&](const TGrayscaleParams &p) { Grayscale(image, p.Mode, area); });
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TNegativeParams &params)
+{
+    return ApplyChecked(params, [&](const TNegativeParams &) { Negative(image, area); });
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TAutoEqualizeParams &params)
+{
+    return ApplyChecked(params, [&](const TAutoEqualizeParams &p) { AutoEqualize(image, area, p.Margin); });
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TAutoWhiteBalanceParams &params)
+{
+    return ApplyChecked(params, [&](const TAutoWhiteBalanceParams &p) { AutoWhiteBalance(image, area, p.Margin); });
 }

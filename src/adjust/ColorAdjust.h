@@ -12,7 +12,7 @@
 // (blue + green + red) / 3 in single.
 #pragma once
 
-#include "image/HdrImg.h"
+#include "image/HdrOps.h"
 
 inline float ColorLuminosity(const TPixelHdr &p)
 {
@@ -58,7 +58,7 @@ enum TGrayMode : int {
     gmGreen = 5,
     gmRed = 6
 };
-void Grayscale(THdrImage &image, int mode, const TRect &rect);
+void Grayscale(THdrImage &image, TGrayMode mode, const TRect &rect);
 void GreyLuminosity(THdrImage &image, const TRect &rect);
 // 1 - v, without clamping.
 void Negative(THdrImage &image, const TRect &rect);
@@ -71,28 +71,80 @@ void AutoEqualize(THdrImage &image, const TRect &rect, float margin);
 // stretched to 0..1, neutralising a colour cast.
 void AutoWhiteBalance(THdrImage &image, const TRect &rect, float margin);
 
-// ---------------------------------------------------------------- dialogs
+// ---------------------------------------------------------------- operations
 
-// "Saturation": sliders -100..100; reset to 0 at every showing.
+// "Saturation": saturation by a percentage (any value), then the colour
+// balance of the three colour sliders; reset to 0 at every showing.
 struct TSaturationParams {
     int Saturation = 0, Red = 0, Green = 0, Blue = 0;
-};
-void Apply(const TSaturationParams &params, THdrImage &image, const TRect &rect);
-bool CanApply(const TSaturationParams &params);
 
-// "Hue": hue slider -180..180 degrees, colour sliders -100..100.
+    static constexpr auto Fields()
+    {
+        return std::tuple{
+            Field("Saturation", &TSaturationParams::Saturation), Field("Red", &TSaturationParams::Red, -100, 100),
+            Field("Green", &TSaturationParams::Green, -100, 100), Field("Blue", &TSaturationParams::Blue, -100, 100)};
+    }
+};
+bool CanApply(const TSaturationParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TSaturationParams &params);
+
+// Saturation of each channel by its own percentage (any value): the
+// batch's "saturate r,g,b".
+struct TSaturationRGBParams {
+    int Red = 0, Green = 0, Blue = 0;
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{Field("Red", &TSaturationRGBParams::Red), Field("Green", &TSaturationRGBParams::Green),
+                          Field("Blue", &TSaturationRGBParams::Blue)};
+    }
+};
+bool CanApply(const TSaturationRGBParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TSaturationRGBParams &params);
+
+// "Hue": the hue turned by degrees, then the colour balance.
 struct THueParams {
     int Hue = 0, Red = 0, Green = 0, Blue = 0;
-};
-void Apply(const THueParams &params, THdrImage &image, const TRect &rect);
-bool CanApply(const THueParams &params);
 
-// "Grayscale": the chosen radio button's TGrayMode.
-struct TGrayscaleParams {
-    int Mode = gmLuminosity;
+    static constexpr auto Fields()
+    {
+        return std::tuple{Field("Hue", &THueParams::Hue, -180, 180), Field("Red", &THueParams::Red, -100, 100),
+                          Field("Green", &THueParams::Green, -100, 100), Field("Blue", &THueParams::Blue, -100, 100)};
+    }
 };
-void Apply(const TGrayscaleParams &params, THdrImage &image, const TRect &rect);
-inline bool CanApply(const TGrayscaleParams &)
-{
-    return true;
-}
+bool CanApply(const THueParams &params);
+bool Apply(THdrImage &image, const TRect &area, const THueParams &params);
+
+// "Grayscale": the chosen radio button's mode; the batch's "grey" is
+// gmLuminosity.
+struct TGrayscaleParams {
+    static constexpr bool AlwaysApplies = true;
+    TGrayMode Mode = gmLuminosity;
+
+    static constexpr auto Fields() { return std::tuple{Field("Mode", &TGrayscaleParams::Mode, gmLuminosity, gmRed)}; }
+};
+bool Apply(THdrImage &image, const TRect &area, const TGrayscaleParams &params);
+
+// "Negative".
+struct TNegativeParams {
+    static constexpr bool AlwaysApplies = true;
+};
+bool Apply(THdrImage &image, const TRect &area, const TNegativeParams &params);
+
+// "Automatic equalization" and "Automatic white balance": the part of the
+// area measured leaves out Margin of its width and height on each side.
+struct TAutoEqualizeParams {
+    static constexpr bool AlwaysApplies = true;
+    float Margin = 0.2f;
+
+    static constexpr auto Fields() { return std::tuple{Field("Margin", &TAutoEqualizeParams::Margin, 0.0f, 0.3f)}; }
+};
+bool Apply(THdrImage &image, const TRect &area, const TAutoEqualizeParams &params);
+
+struct TAutoWhiteBalanceParams {
+    static constexpr bool AlwaysApplies = true;
+    float Margin = 0.2f;
+
+    static constexpr auto Fields() { return std::tuple{Field("Margin", &TAutoWhiteBalanceParams::Margin, 0.0f, 0.3f)}; }
+};
+bool Apply(THdrImage &image, const TRect &area, const TAutoWhiteBalanceParams &params);

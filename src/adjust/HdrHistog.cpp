@@ -246,11 +246,13 @@ int HistogramEntryChannel(int entry)
     }
 }
 
-void Apply(const THistogramParams &params, THdrImage &image, const TRect &rect)
+bool Apply(THdrImage &image, const TRect &area, const THistogramParams &params)
 {
-    const TLevelsChannel &l = params.Entries[heLuminosity];
-    ApplyLevels(image, l.Gamma, l.InLow, l.InHigh, l.OutLow, l.OutHigh, rect);
-    ApplyLevelsRGB(image, params.Entries[heBlue], params.Entries[heGreen], params.Entries[heRed], rect);
+    return ApplyChecked(params, [&](const THistogramParams &p) {
+        const TLevelsChannel &l = p.Entries[heLuminosity];
+        ApplyLevels(image, l.Gamma, l.InLow, l.InHigh, l.OutLow, l.OutHigh, area);
+        ApplyLevelsRGB(image, p.Entries[heBlue], p.Entries[heGreen], p.Entries[heRed], area);
+    });
 }
 
 bool CanApply(const THistogramParams &params)

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "adjust/ColorAdjust.h"
-#include "image/HdrImg.h"
+#include "image/HdrOps.h"
 
 #include <cstdint>
 #include <vector>
@@ -115,9 +115,11 @@ struct THistogramParams {
 };
 
 // Levels of the "Luminosity" entry on all channels, then each colour entry
-// on its own channel.
-void Apply(const THistogramParams &params, THdrImage &image, const TRect &rect);
+// on its own channel. The entries' values come from the dialog's cursors
+// and need no declared ranges: the levels operations refuse empty or
+// reversed ranges themselves.
 bool CanApply(const THistogramParams &params);
+bool Apply(THdrImage &image, const TRect &area, const THistogramParams &params);
 
 // The middle cursor of the input slider and the gamma it stands for, given
 // the black (low) and white (high) cursor positions.

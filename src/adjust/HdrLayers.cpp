@@ -279,15 +279,16 @@ void ColoredLayer(const TPixelHdr &colour, THdrImage &image, const TRect &rect, 
     BlendOpsTable[size_t(CurrentMode)].Layer(colour, image, rect, w, useAlpha);
 }
 
-void Apply(const TColoredLayerParams &params, THdrImage &image, const TRect &rect)
+bool Apply(THdrImage &image, const TRect &area, const TColoredLayerParams &params)
 {
-    TPixelHdr colour = PixelFromColor(params.Color);
-    colour.Alpha = 1;
-    ColoredLayer(colour, image, rect, SliderPercent(params.Opacity), params.Mode,
-                 params.AlphaEnabled && params.DrawOnAlpha);
+    return ApplyChecked(params, [&](const TColoredLayerParams &p) {
+        TPixelHdr colour = PixelFromColor(p.Color);
+        colour.Alpha = 1;
+        ColoredLayer(colour, image, area, SliderPercent(p.Opacity), p.Mode, p.AlphaEnabled && p.DrawOnAlpha);
+    });
 }
 
 float FadeAmount(const TFadeParams &params)
 {
-    return float(1 - params.Fade / 100.0);
+    return float(1 - ClampToRanges(params).Fade / 100.0);
 }

@@ -12,7 +12,7 @@
 // asked for.
 #pragma once
 
-#include "image/HdrImg.h"
+#include "image/HdrOps.h"
 
 enum TBlendMode : int {
     bmNormal,
@@ -84,17 +84,23 @@ void ColoredLayer(const TPixelHdr &colour, THdrImage &image, const TRect &rect, 
 
 // "Colored layer": the defaults are the dialog's values at creation.
 struct TColoredLayerParams {
-    TColor32 Color = 0xFFFFFF; // the colour drop-down (alpha ignored)
-    int Opacity = 50;          // 0..100
-    int Mode = bmNormal;       // blend-mode list index
-    bool DrawOnAlpha = true;   // "Draw on Alpha transparency" checked
-    bool AlphaEnabled = false; // that check box is enabled: the document's alpha channel is shown
+    TColor32 Color = 0xFFFFFF;  // the colour drop-down (alpha ignored)
+    int Opacity = 50;           // percent
+    TBlendMode Mode = bmNormal; // blend-mode list index
+    bool DrawOnAlpha = true;    // "Draw on Alpha transparency" checked
+    bool AlphaEnabled = false;  // that check box is enabled: the document's alpha channel is shown
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{Field("Opacity", &TColoredLayerParams::Opacity, 0, 100),
+                          Field("Mode", &TColoredLayerParams::Mode, bmNormal, bmColor)};
+    }
 };
-void Apply(const TColoredLayerParams &params, THdrImage &image, const TRect &rect);
 inline bool CanApply(const TColoredLayerParams &params)
 {
     return params.Opacity > 0;
 }
+bool Apply(THdrImage &image, const TRect &area, const TColoredLayerParams &params);
 
 // "Fade": the slider 0..100 is the percentage of the last operation's
 // effect that remains. The pixels are mixed back by the undo history:
@@ -102,6 +108,8 @@ inline bool CanApply(const TColoredLayerParams &params)
 // the faded record's Fade.
 struct TFadeParams {
     int Fade = 100;
+
+    static constexpr auto Fields() { return std::tuple{Field("Fade", &TFadeParams::Fade, 0, 100)}; }
 };
 inline bool CanApply(const TFadeParams &params)
 {

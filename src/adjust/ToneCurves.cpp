@@ -3,6 +3,9 @@
 #include "adjust/CurveMemo.h"
 #include "image/HdrOps.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Applies one curve object per channel; the curves are plain values so
@@ -38,9 +41,11 @@ struct TContrastCurve {
     float operator()(float v) const { return ClampUnit(v + (v - 0.5f) * C); }
 };
 
+// Capped at the largest float: a gamma below 1 would lift the largest
+// finite values to infinity.
 struct TPower {
     float E;
-    float operator()(float v) const { return PowerPositive(v, E); }
+    float operator()(float v) const { return std::min(PowerPositive(v, E), std::numeric_limits<float>::max()); }
 };
 
 struct TSCurveFn {
@@ -153,7 +158,13 @@ float SliderToExponent(int s)
     return float(s >= 0 ? 1 + s / 25.0 : 1 + s / 125.0);
 }
 
-// ---------------------------------------------------------------- dialogs
+int ExponentToSlider(float exponent)
+{
+    const double e = double(exponent) - 1;
+    return std::clamp(RoundEven(e >= 0 ? e * 25 : e * 125), -100, 100);
+}
+
+// ---------------------------------------------------------------- operations
 
 namespace {
 
@@ -167,23 +178,24 @@ bool AnyNonZero(int a, int b, int c, int d)
     return a != 0 || b != 0 || c != 0 || d != 0;
 }
 
-} // namespace
-
-void Apply(const TLuminosityParams &p, THdrImage &image, const TRect &rect)
+bool AnyNotOne(float a, float b, float c, float d)
 {
-    ColorBalance(image, PercentSum(p.Blue, p.Luminosity), PercentSum(p.Green, p.Luminosity),
-                 PercentSum(p.Red, p.Luminosity), rect);
+    return a != 1 || b != 1 || c != 1 || d != 1;
 }
+
+} // namespace
 
 bool CanApply(const TLuminosityParams &p)
 {
     return AnyNonZero(p.Luminosity, p.Red, p.Green, p.Blue);
 }
 
-void Apply(const TContrastParams &p, THdrImage &image, const TRect &rect)
+bool Apply(THdrImage &image, const TRect &area, const TLuminosityParams &params)
 {
-    Contrast(image, SliderPercent(p.Contrast), rect);
-    ColorBalance(image, SliderPercent(p.Blue), SliderPercent(p.Green), SliderPercent(p.Red), rect);
+    return ApplyChecked(params, [&](const TLuminosityParams &p) {
+        ColorBalance(image, PercentSum(p.Blue, p.Luminosity), PercentSum(p.Green, p.Luminosity),
+                     PercentSum(p.Red, p.Luminosity), area);
+    });
 }
 
 bool CanApply(const TContrastParams &p)
@@ -191,34 +203,48 @@ bool CanApply(const TContrastParams &p)
     return AnyNonZero(p.Contrast, p.Red, p.Green, p.Blue);
 }
 
-void Apply(const TGammaParams &p, THdrImage &image, const TRect &rect)
+bool Apply(THdrImage &image, const TRect &area, const TContrastParams &params)
 {
-    const float l = SliderToExponent(p.Luminosity);
-    GammaRGB(image, l * SliderToExponent(p.Blue), l * SliderToExponent(p.Green), l * SliderToExponent(p.Red), rect);
+    return ApplyChecked(params, [&](const TContrastParams &p) {
+        Contrast(image, SliderPercent(p.Contrast), area);
+        ColorBalance(image, SliderPercent(p.Blue), SliderPercent(p.Green), SliderPercent(p.Red), area);
+    });
+}
+
+bool CanApply(const TContrastRGBParams &p)
+{
+    return AnyNonZero(p.Red, p.Green, p.Blue, 0);
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TContrastRGBParams &params)
+{
+    return ApplyChecked(params, [&](const TContrastRGBParams &p) {
+        ContrastRGB(image, SliderPercent(p.Blue), SliderPercent(p.Green), SliderPercent(p.Red), area);
+    });
 }
 
 bool CanApply(const TGammaParams &p)
 {
-    return AnyNonZero(p.Luminosity, p.Red, p.Green, p.Blue);
+    return AnyNotOne(p.Luminosity, p.Red, p.Green, p.Blue);
 }
 
-void Apply(const TSCurveParams &p, THdrImage &image, const TRect &rect)
+bool Apply(THdrImage &image, const TRect &area, const TGammaParams &params)
 {
-    const float l = SliderToExponent(p.Luminosity);
-    SCurveRGB(image, l * SliderToExponent(p.Blue), l * SliderToExponent(p.Green), l * SliderToExponent(p.Red), rect);
+    return ApplyChecked(params, [&](const TGammaParams &p) {
+        GammaRGB(image, p.Luminosity * p.Blue, p.Luminosity * p.Green, p.Luminosity * p.Red, area);
+    });
 }
 
 bool CanApply(const TSCurveParams &p)
 {
-    return AnyNonZero(p.Luminosity, p.Red, p.Green, p.Blue);
+    return AnyNotOne(p.Luminosity, p.Red, p.Green, p.Blue);
 }
 
-void Apply(const TLevelsParams &p, THdrImage &image, const TRect &rect)
+bool Apply(THdrImage &image, const TRect &area, const TSCurveParams &params)
 {
-    // Shadows: pivot = low, so the whole range below the threshold moves
-    // toward it; highlights: pivot = high, the range above moves away.
-    LevelsLinear(image, 0, float(p.ShadowThreshold / 255.0), 0, SliderPercent(p.ShadowIntensity), rect);
-    LevelsLinear(image, float(p.HighlightThreshold / 255.0), 1, 1, SliderPercent(p.HighlightIntensity), rect);
+    return ApplyChecked(params, [&](const TSCurveParams &p) {
+        SCurveRGB(image, p.Luminosity * p.Blue, p.Luminosity * p.Green, p.Luminosity * p.Red, area);
+    });
 }
 
 bool CanApply(const TLevelsParams &p)
@@ -226,15 +252,28 @@ bool CanApply(const TLevelsParams &p)
     return p.ShadowIntensity != 0 || p.HighlightIntensity != 0;
 }
 
-void Apply(const TLevelsCurveParams &p, THdrImage &image, const TRect &rect)
+bool Apply(THdrImage &image, const TRect &area, const TLevelsParams &params)
 {
-    const float ts = float(p.ShadowThreshold / 255.0);
-    const float th = float(p.HighlightThreshold / 255.0);
-    LevelsExponential(image, 0, ts, ts, SliderToExponent(p.ShadowLevel), rect);
-    LevelsExponential(image, th, 1, th, 1 / SliderToExponent(p.HighlightLevel), rect);
+    return ApplyChecked(params, [&](const TLevelsParams &p) {
+        // Shadows: pivot = low, so the whole range below the threshold
+        // moves toward it; highlights: pivot = high, the range above moves
+        // away.
+        LevelsLinear(image, 0, float(p.ShadowThreshold / 255.0), 0, SliderPercent(p.ShadowIntensity), area);
+        LevelsLinear(image, float(p.HighlightThreshold / 255.0), 1, 1, SliderPercent(p.HighlightIntensity), area);
+    });
 }
 
 bool CanApply(const TLevelsCurveParams &p)
 {
     return p.ShadowLevel != 0 || p.HighlightLevel != 0;
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TLevelsCurveParams &params)
+{
+    return ApplyChecked(params, [&](const TLevelsCurveParams &p) {
+        const float ts = float(p.ShadowThreshold / 255.0);
+        const float th = float(p.HighlightThreshold / 255.0);
+        LevelsExponential(image, 0, ts, ts, SliderToExponent(p.ShadowLevel), area);
+        LevelsExponential(image, th, 1, th, 1 / SliderToExponent(p.HighlightLevel), area);
+    });
 }

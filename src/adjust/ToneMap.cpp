@@ -1,8 +1,8 @@
 #include "adjust/ToneMap.h"
 
 #include "adjust/ColorAdjust.h"
-#include "filters/HdrConv.h"
 #include "adjust/CurveMemo.h"
+#include "filters/HdrConv.h"
 #include "image/HdrOps.h"
 
 #include <algorithm>
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-TToneCurve ToneCurve(int mode)
+TToneCurve ToneCurve(TToneMapMode mode)
 {
-    switch (NormalizeToneMapMode(mode)) {
+    switch (mode) {
     case tmGamma: return ToneCurveGamma;
     case tmReinhard: return ToneCurveReinhard;
     case tmJimAndRichard: return ToneCurveJimAndRichard;
@@ -21,9 +21,9 @@ TToneCurve ToneCurve(int mode)
     }
 }
 
-TLocalToneCurve LocalToneCurve(int mode)
+TLocalToneCurve LocalToneCurve(TToneMapMode mode)
 {
-    switch (NormalizeToneMapMode(mode)) {
+    switch (mode) {
     case tmGamma: return LocalToneCurveGamma;
     case tmReinhard: return LocalToneCurveReinhard;
     case tmJimAndRichard: return LocalToneCurveJimAndRichard;
@@ -95,14 +95,14 @@ void ToneMapWith(THdrImage &image, const TRect &rect, bool useLuminosity, float 
 
 } // namespace
 
-void ToneMapImage(THdrImage &image, int mode, bool useLuminosity, int8_t exposure, const TRect &rect)
+void ToneMapImage(THdrImage &image, TToneMapMode mode, bool useLuminosity, int8_t exposure, const TRect &rect)
 {
     TRect r = rect;
     if (!ClipToImage(r, image))
         return;
     ShiftNegativeMinimum(image, r);
     const float k = ExposureFactor(exposure);
-    switch (NormalizeToneMapMode(mode)) {
+    switch (mode) {
     case tmGamma: ToneMapWith<ToneCurveGamma, true>(image, r, useLuminosity, k); break;
     case tmReinhard: ToneMapWith<ToneCurveReinhard, true>(image, r, useLuminosity, k); break;
     case tmJimAndRichard: ToneMapWith<ToneCurveJimAndRichard>(image, r, useLuminosity, k); break;
@@ -316,7 +316,8 @@ void LocalToneMapRows(THdrImage &image, const TRect &r, bool useLuminosity, int 
 
 } // namespace
 
-void LocalToneMapImage(THdrImage &image, int mode, bool useLuminosity, float radius, int8_t exposure, const TRect &rect)
+void LocalToneMapImage(THdrImage &image, TToneMapMode mode, bool useLuminosity, float radius, int8_t exposure,
+                       const TRect &rect)
 {
     TRect r = rect;
     if (!ClipToImage(r, image))
@@ -326,7 +327,7 @@ void LocalToneMapImage(THdrImage &image, int mode, bool useLuminosity, float rad
     ShiftNegativeMinimum(image, r);
     const int R = int(std::ceil(radius));
     const float k = ExposureFactor(exposure);
-    switch (NormalizeToneMapMode(mode)) {
+    switch (mode) {
     case tmGamma: LocalToneMapRows<LocalToneCurveGamma>(image, r, useLuminosity, R, k); break;
     case tmReinhard: LocalToneMapRows<LocalToneCurveReinhard>(image, r, useLuminosity, R, k); break;
     case tmJimAndRichard: LocalToneMapRows<LocalToneCurveJimAndRichard>(image, r, useLuminosity, R, k); break;
@@ -345,15 +346,29 @@ void OffsetImage(THdrImage &image, float offset, const TRect &rect)
     });
 }
 
-void Apply(const TToneMapParams &params, THdrImage &image, const TRect &rect, bool drawingCurve)
+namespace {
+
+void ToneMap(THdrImage &image, const TRect &area, const TToneMapParams &p, bool curveGraph)
 {
-    const bool luminosity = params.Luminosity && !drawingCurve;
-    if (params.Bilateral && !drawingCurve)
-        LocalToneMapImage(image, params.Mode, luminosity, float(params.Radius), params.Exposure, rect);
+    const bool luminosity = p.Luminosity && !curveGraph;
+    if (p.Bilateral && !curveGraph)
+        LocalToneMapImage(image, p.Mode, luminosity, float(p.Radius), p.Exposure, area);
     else
-        ToneMapImage(image, params.Mode, luminosity, params.Exposure, rect);
-    if (params.Offset != 0)
-        OffsetImage(image, params.Offset, rect);
-    if (params.AutoWhiteBalance && !drawingCurve)
-        AutoWhiteBalance(image, rect, 0.2f);
+        ToneMapImage(image, p.Mode, luminosity, p.Exposure, area);
+    if (p.Offset != 0)
+        OffsetImage(image, p.Offset, area);
+    if (p.AutoWhiteBalance && !curveGraph)
+        AutoWhiteBalance(image, area, 0.2f);
+}
+
+} // namespace
+
+bool Apply(THdrImage &image, const TRect &area, const TToneMapParams &params)
+{
+    return ApplyChecked(params, [&](const TToneMapParams &p) { ToneMap(image, area, p, false); });
+}
+
+void ApplyToneCurveGraph(THdrImage &ramp, const TRect &area, const TToneMapParams &params)
+{
+    ToneMap(ramp, area, ClampToRanges(params), true);
 }

@@ -17,7 +17,7 @@
 // instead (TCurveMemo), which repeats them bit for bit.
 #pragma once
 
-#include "image/HdrImg.h"
+#include "image/HdrOps.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,10 +28,11 @@ enum TToneMapMode : int { tmNone = 0, tmGamma = 1, tmReinhard = 2, tmJimAndRicha
 inline constexpr const char *ToneMapModeNames[4] = {"Linear", "Gamma 2.2", "Reinhard", "Jim & Richard"};
 inline constexpr const char *ToneMapKeywords[4] = {"tmnone", "tmgamma", "tmreinhard", "tmjimandrichard"};
 
-// Modes outside 1..3 act as tmNone.
-inline int NormalizeToneMapMode(int mode)
+// The mode of a stored number (settings, undo tags): numbers outside 0..3
+// act as tmNone.
+inline TToneMapMode ToneMapModeFromNumber(int number)
 {
-    return mode >= tmGamma && mode <= tmJimAndRichard ? mode : tmNone;
+    return number >= tmGamma && number <= tmJimAndRichard ? TToneMapMode(number) : tmNone;
 }
 
 namespace tonemap_detail {
@@ -127,8 +128,8 @@ inline float LocalToneCurveJimAndRichard(float x, float m)
 using TToneCurve = float (*)(float x);
 using TLocalToneCurve = float (*)(float x, float m);
 
-TToneCurve ToneCurve(int mode);
-TLocalToneCurve LocalToneCurve(int mode);
+TToneCurve ToneCurve(TToneMapMode mode);
+TLocalToneCurve LocalToneCurve(TToneMapMode mode);
 
 // Linear gain of an exposure in half stops: 2^(exposure / 2), as a single.
 float ExposureFactor(int8_t exposure);
@@ -138,7 +139,7 @@ float ExposureFactor(int8_t exposure);
 // Global tone mapping: per channel v := f(k * v), or with useLuminosity the
 // mean L = (b + g + r) / 3 is mapped and every channel scaled by f(k L) / L,
 // capped at 1 (black pixels stay black).
-void ToneMapImage(THdrImage &image, int mode, bool useLuminosity, int8_t exposure, const TRect &rect);
+void ToneMapImage(THdrImage &image, TToneMapMode mode, bool useLuminosity, int8_t exposure, const TRect &rect);
 
 // Edge-preserving variant: each value is mapped against a weighted local
 // mean of the similar (within 0.3) neighbours on a horizontal and a vertical
@@ -146,30 +147,37 @@ void ToneMapImage(THdrImage &image, int mode, bool useLuminosity, int8_t exposur
 // Reports one progress step per row. Nothing happens for a radius <= 0, not
 // a number, or beyond MaxLocalToneMapRadius.
 inline constexpr float MaxLocalToneMapRadius = 65535;
-void LocalToneMapImage(THdrImage &image, int mode, bool useLuminosity, float radius, int8_t exposure,
+void LocalToneMapImage(THdrImage &image, TToneMapMode mode, bool useLuminosity, float radius, int8_t exposure,
                        const TRect &rect);
 
 // v := ClampUnit(v + offset); nothing for an offset of exactly 0.
 void OffsetImage(THdrImage &image, float offset, const TRect &rect);
 
-// ------------------------------------------------------------ dialog
+// ------------------------------------------------------------ operation
 
-// The "Tone mapping" dialog's values; the defaults are its Reset values.
+// "Tone mapping": the defaults are the dialog's Reset values.
 struct TToneMapParams {
-    int Mode = tmGamma;      // index of the curve list
-    int8_t Exposure = 0;     // -8..8 half stops
-    float Offset = 0;        // -0.5..0.5
+    static constexpr bool AlwaysApplies = true;
+    TToneMapMode Mode = tmGamma; // index of the curve list
+    int8_t Exposure = 0;         // half stops
+    float Offset = 0;
     bool Luminosity = false; // "Luminosity" radio button on, else "RGB"
     bool AutoWhiteBalance = false;
     bool Bilateral = false;
-    int Radius = 3; // 1..30
+    int Radius = 3;
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{Field("Mode", &TToneMapParams::Mode, tmNone, tmJimAndRichard),
+                          Field("Exposure", &TToneMapParams::Exposure, -8, 8),
+                          Field("Offset", &TToneMapParams::Offset, -0.5f, 0.5f),
+                          Field("Radius", &TToneMapParams::Radius, 1, 30)};
+    }
 };
 
-// The dialog's apply step. drawingCurve is set while the dialog evaluates
-// its curve graph on a ramp: the graph shows the global per-channel curve
-// with exposure and offset only.
-void Apply(const TToneMapParams &params, THdrImage &image, const TRect &rect, bool drawingCurve = false);
-inline bool CanApply(const TToneMapParams &)
-{
-    return true;
-}
+// The curve (global or, with Bilateral, local), then the offset, then the
+// automatic white balance. Every record changes the image.
+bool Apply(THdrImage &image, const TRect &area, const TToneMapParams &params);
+// What the dialog's curve graph shows on a ramp: the global per-channel
+// curve with exposure and offset only.
+void ApplyToneCurveGraph(THdrImage &ramp, const TRect &area, const TToneMapParams &params);

@@ -122,6 +122,8 @@ bool OpenImage(TDocumentHost &host, TImageDocument *document, const std::string 
     if (!ok)
         return false;
     host.RefreshDocument(target);
+    if (target->NonFiniteValues > 0)
+        host.ShowNote(NonFiniteNote(target->NonFiniteValues));
     if (!PendingMessage().empty())
         ShowMessageBox("Open image", PendingMessage(), mkInformation);
     if (const std::string hint = ToneMappingHint(target->HdrState); !hint.empty())

@@ -20,6 +20,8 @@ public:
     virtual void DocumentReloaded(TImageDocument *document) { (void)document; }
     // Views, titles and status fields follow a load or save.
     virtual void RefreshDocument(TImageDocument *document) = 0;
+    // A remark for the status line's message field.
+    virtual void ShowNote(const std::string &text) { (void)text; }
     virtual bool AutomaticToneMapping() const = 0;
     // Records the "Automatic tone mapping" undo step and tone-maps.
     virtual void ApplyAutomaticToneMapping(TImageDocument *document) = 0;

@@ -273,15 +273,20 @@ void TFrmMain::RefreshDocument(TImageDocument *document)
     Refresh();
 }
 
+void TFrmMain::ShowNote(const std::string &text)
+{
+    FPanels->Status()->SetMessage(QString::fromStdString(text));
+}
+
 void TFrmMain::ApplyAutomaticToneMapping(TImageDocument *document)
 {
     TImageFrameChild *frame = FrameOfDocument(*FFrames, document);
     // Without its undo step the original values could not come back.
-    if (!frame || !SaveUndo(*frame, 1, "Automatic tone mapping"))
+    if (!frame || !SaveUndo(*frame, ukToneMapping, "Automatic tone mapping"))
         return;
-    ToneMapImage(document->Image, 3, false, 0, WholeRect);
+    ToneMapImage(document->Image, tmJimAndRichard, false, 0, WholeRect);
     if (TUndoItem *item = document->UndoList.CurrentItem())
-        item->Tags[utAutoToneMap] = 3;
+        item->Tags[utAutoToneMap] = tmJimAndRichard;
     document->HdrState = 0;
     frame->ImageBox->RepaintAll();
 }

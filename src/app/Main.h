@@ -77,6 +77,7 @@ public:
     void RefreshDocument(TImageDocument *document) override;
     bool AutomaticToneMapping() const override { return AutoToneMap; }
     void ApplyAutomaticToneMapping(TImageDocument *document) override;
+    void ShowNote(const std::string &text) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -135,7 +135,7 @@ void TToolActions::CommitLine(TImageFrameChild &document, TVirtualChild *sender)
     line.SecondColor = FSettings.SecondColor;
     const TRect area = ToolLineArea(line, clip);
     document.ToolRect = area;
-    if (RectIsEmpty(area) || !SaveUndo(document, 6, "Line tool", area))
+    if (RectIsEmpty(area) || !SaveUndo(document, ukTool, "Line tool", area))
         return;
     DrawToolLine(document.Document().Image, clip, line);
     EndInSelection(document, area);
@@ -151,7 +151,7 @@ void TToolActions::PaintNotify(TImageFrameChild &document, TVirtualChild *sender
         if (auto *paint = dynamic_cast<TVirtualPaint *>(tool))
             paint->SetColor(BrushColor(tool->Button() == sbLeft ? FSettings.FirstColor : FSettings.SecondColor,
                                        FSettings.BrushPressure));
-        FStrokeRecorded = SaveUndo(document, 7, brush ? "Brush tool" : "Clone tool", clip);
+        FStrokeRecorded = SaveUndo(document, ukPainting, brush ? "Brush tool" : "Clone tool", clip);
         // Without its record the stroke could not be undone: it does not
         // paint at all.
         if (!FStrokeRecorded)

@@ -5,10 +5,10 @@
 //   5 (created)      the stored tool settings are applied to the object;
 //   6, 7 (wheel)     the line, brush or clone size goes down or up by 1
 //                    (10 with Ctrl), is stored and applied;
-//   line 3           the line is drawn into the image under a kind-6 undo
+//   line 3           the line is drawn into the image under a ukTool undo
 //                    record of the area it can change;
 //   brush/clone 0    the brush takes its colour from the button and the
-//                    pressure; a kind-7 painting record is started;
+//                    pressure; a ukPainting record is started;
 //   brush/clone 1    the record saves the 100 x 100 tiles the next segment
 //                    touches, before it paints (out of memory: the stroke
 //                    ends there);

@@ -2,6 +2,7 @@
 
 #include "io/FileFormats.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -76,11 +77,22 @@ bool WriteWithToolkit(const THdrImage &image, const std::string &name, TFreeExtr
             d[x] = qRgba(FloatToByte(s[x].Red), FloatToByte(s[x].Green), FloatToByte(s[x].Blue),
                          alpha ? FloatToByte(s[x].Alpha) : 255);
     }
-    QImageWriter writer(QString::fromStdString(name), format);
+    // The file is flushed here, where a failure (a full disk) can still be
+    // seen; the writer would drop it when closing the file itself.
+    QFile file(QString::fromStdString(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        extra.Error = file.errorString().toStdString();
+        return false;
+    }
+    QImageWriter writer(&file, format);
     if (extra.Format == 2)
         writer.setQuality(extra.Flags);
     if (!writer.write(pixels)) {
         extra.Error = writer.errorString().toStdString();
+        return false;
+    }
+    if (!file.flush()) {
+        extra.Error = "cannot write the file: " + file.errorString().toStdString();
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 int main(int argc, char **argv)
 {
@@ -21,11 +22,16 @@ int main(int argc, char **argv)
     // program. Through /proc the copy is this very build even when an
     // update has replaced the file since the start.
     SetIoWorkerProgram("/proc/self/exe");
-    if (const char *limit = std::getenv("LUMINI_IO_WORKER_TIME_LIMIT")) {
-        const double seconds = std::strtod(limit, nullptr);
-        if (seconds > 0 && seconds < 86400)
-            SetIoWorkerTimeLimit(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
-    }
+    using TSetLimit = void (*)(std::chrono::milliseconds);
+    const std::pair<const char *, TSetLimit> limits[] = {
+        {"LUMINI_IO_WORKER_TIME_LIMIT", SetIoWorkerTimeLimit},
+        {"LUMINI_IO_WORKER_HEADER_TIME_LIMIT", SetIoWorkerHeaderTimeLimit}};
+    for (const auto &[variable, set] : limits)
+        if (const char *limit = std::getenv(variable)) {
+            const double seconds = std::strtod(limit, nullptr);
+            if (seconds > 0 && seconds < 86400)
+                set(std::chrono::milliseconds(static_cast<long long>(seconds * 1000)));
+        }
     // Qt's image readers need no display: the command-line modes use them
     // when the image library is missing, without creating any Qt GUI object.
     InstallToolkitCodec();

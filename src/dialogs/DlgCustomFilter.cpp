@@ -8,16 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-// Busy state for the length of a scope.
-struct TBusyScope {
-    TBusyScope() { PushBusy(); }
-    ~TBusyScope() { PopBusy(); }
-    TBusyScope(const TBusyScope &) = delete;
-    TBusyScope &operator=(const TBusyScope &) = delete;
-};
-} // namespace
-
 TFrmCustomFilter::TFrmCustomFilter(QWidget *parent) : TFrmColorPicker(parent)
 {
     SetRemember(rmValues);
@@ -108,7 +98,7 @@ void TFrmCustomFilter::ApplyToDocument()
         return;
     // The image holds the state before the operation here: the snapshot is
     // taken anew when the area it needs moved.
-    if (FRepeatUndoKind == 6 && !FDocument->SnapshotArea(OperationArea()))
+    if (FRepeatUndoKind == ukTool && !FDocument->SnapshotArea(OperationArea()))
         return;
     ApplyFilter(*FDocument->Image(), FDocument->WorkRect());
 }

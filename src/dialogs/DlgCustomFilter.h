@@ -11,7 +11,7 @@
 // step. Previews never overlap: changes and close requests that arrive
 // while one runs (progress reports process pending events) wait for it.
 //
-// Dialogs with FRepeatUndoKind 6 keep an area snapshot instead of a copy of
+// Dialogs with FRepeatUndoKind ukTool keep an area snapshot instead of a copy of
 // the selection: it covers OperationArea, taken anew before an application
 // when that area moved, so a small retouch saves only its own pixels.
 //
@@ -55,7 +55,7 @@ protected:
     virtual void ResetParams() {}
     virtual void ApplyToDocument();
     // What the operation changes, for dialogs recording area snapshots
-    // (FRepeatUndoKind 6): the snapshot follows it before each application.
+    // (FRepeatUndoKind ukTool): the snapshot follows it before each application.
     virtual TRect OperationArea();
     virtual void ApplyFilter(THdrImage &image, const TRect &rect) { (void)image, (void)rect; }
     virtual void RefreshMain();
@@ -79,8 +79,6 @@ protected:
 
     // Removes a shown preview (restores the image from the undo step).
     void RemovePreview();
-    // The unfiltered pixels of the work rectangle (the undo step's copy).
-    const THdrImage *SavedCopy() const { return FDocument ? FDocument->SavedCopy() : nullptr; }
 
     bool FRepeatable = true;
     bool FResetOnShow = false;
@@ -88,7 +86,7 @@ protected:
     // "Histogram" and "Fade" remember only "Direct preview".
     bool FRememberOnlyDirectPreview = false;
     bool FPreviewShown = false;
-    int FRepeatUndoKind = 4;
+    TUndoKind FRepeatUndoKind = ukArea;
     // Every control as last accepted: "Repeat" applies these also after a
     // later Cancel, where the stream does not hold every control.
     TArrayStream FAcceptedControls;

@@ -8,9 +8,9 @@ QString TUndoDialogDocument::UndoCaption()
     return item ? QString::fromStdString(item->Caption) : QString();
 }
 
-bool TUndoDialogDocument::SaveUndo(int kind, const QString &caption)
+bool TUndoDialogDocument::SaveUndo(TUndoKind kind, const QString &caption)
 {
-    return ::SaveUndo(FHost, kind, caption.toStdString(), kind == 6 ? EmptyRect : WorkRect());
+    return ::SaveUndo(FHost, kind, caption.toStdString(), kind == ukTool ? EmptyRect : WorkRect());
 }
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 bool SnapshotRect(TUndoHost &host, TRect &rect)
 {
     const auto *item = dynamic_cast<const TUndoHdrItem *>(host.UndoList().CurrentItem());
-    if (!item || item->Kind() != 6)
+    if (!item || item->Kind() != ukTool)
         return false;
     rect = item->GetRect();
     return true;

@@ -6,7 +6,7 @@
 // inverted mask (1 outside the selection) with the image position of the
 // mask's top-left corner, through which every preview mixes the saved
 // pixels back. A document frame overrides WorkRect and ApplySelection to
-// ask its view instead. Area snapshots (kind 6) start empty and save the
+// ask its view instead. Area snapshots (ukTool) start empty and save the
 // area their dialog asks for before it applies.
 #pragma once
 
@@ -25,7 +25,7 @@ public:
     THdrImage *Image() override { return &FHost.UndoImage(); }
     TRect WorkRect() override { return Selection; }
     QString UndoCaption() override;
-    bool SaveUndo(int kind, const QString &caption) override;
+    bool SaveUndo(TUndoKind kind, const QString &caption) override;
     void RestoreUndo() override;
     void DeleteUndo() override;
     bool SnapshotArea(const TRect &area) override;

@@ -14,6 +14,7 @@
 #include "filters/DrawEngine.h"
 #include "filters/StrokeFill.h"
 #include "image/HdrImg.h"
+#include "undo/HdrUndo.h"
 
 #include <QDialog>
 #include <QString>
@@ -35,12 +36,12 @@ public:
     virtual QString UndoCaption() = 0;
     // Records a new undo step of a kind before an operation; false when it
     // could not be made (the operation must not run then).
-    virtual bool SaveUndo(int kind, const QString &caption) = 0;
+    virtual bool SaveUndo(TUndoKind kind, const QString &caption) = 0;
     // Puts the pixels saved by the current undo record back into the image.
     virtual void RestoreUndo() = 0;
     // Drops the current undo record (an operation that leaves no trace).
     virtual void DeleteUndo() = 0;
-    // Dialogs recording area snapshots (kind 6): the current record saves
+    // Dialogs recording area snapshots (ukTool): the current record saves
     // `area` from now on, taken anew from the image, which must hold the
     // state before the operation. False when it could not be taken (the
     // operation must not run then).

@@ -100,52 +100,58 @@ bool UnsharpMaskFull(THdrImage &image, float rx, float ry, float sensitivity, co
     return Full(image, rx, ry, SharpenFactor(sensitivity), rect, SharpenKernel);
 }
 
-// ---------------------------------------------------------------- dialogs
+// ---------------------------------------------------------------- operations
 
-bool CanApplySoften(const TSoftenParams &params)
+bool CanApply(const TSoftenParams &params)
 {
-    return FastRadius(params.Radius);
+    return FastRadius(ClampToRanges(params).Radius);
 }
 
-bool ApplySoften(THdrImage &image, const TRect &rect, const TSoftenParams &params)
+bool CanApply(const TBlurParams &params)
 {
-    if (params.Full)
-        return SoftenFull(image, params.Radius, params.Radius, params.Sensitivity, rect);
-    return Soften(image, params.Radius, params.Sensitivity, rect);
+    return FastRadius(ClampToRanges(params).Radius);
 }
 
-bool CanApplyGaussBlur(const TSoftenParams &params)
+namespace {
+
+using TFastFilter = bool (*)(THdrImage &, float, float, const TRect &);
+using TFullFilter = bool (*)(THdrImage &, float, float, float, const TRect &);
+
+// The soften family: the full variant with rx = ry = Radius, or the fast one.
+bool ApplyVariant(THdrImage &image, const TRect &area, const TSoftenParams &params, TFastFilter fast,
+                  TFullFilter full)
 {
-    return FastRadius(params.Radius);
+    return ApplyChecked(params, [&](const TSoftenParams &p) {
+        if (p.Full)
+            full(image, p.Radius, p.Radius, p.Sensitivity, area);
+        else
+            fast(image, p.Radius, p.Sensitivity, area);
+    });
 }
 
-bool ApplyGaussBlur(THdrImage &image, const TRect &rect, const TSoftenParams &params)
+} // namespace
+
+bool Apply(THdrImage &image, const TRect &area, const TSoftenParams &params)
 {
-    if (params.Full)
-        return GaussianBlurFull(image, params.Radius, params.Radius, params.Sensitivity, rect);
-    return GaussianBlur(image, params.Radius, params.Sensitivity, rect);
+    return ApplyVariant(image, area, params, Soften, SoftenFull);
 }
 
-bool CanApplyUnsharpMask(const TSoftenParams &params)
+bool Apply(THdrImage &image, const TRect &area, const TGaussBlurParams &params)
 {
-    return FastRadius(params.Radius);
+    return ApplyVariant(image, area, params, GaussianBlur, GaussianBlurFull);
 }
 
-bool ApplyUnsharpMask(THdrImage &image, const TRect &rect, const TSoftenParams &params)
+bool Apply(THdrImage &image, const TRect &area, const TUnsharpMaskParams &params)
 {
-    if (params.Full)
-        return UnsharpMaskFull(image, params.Radius, params.Radius, params.Sensitivity, rect);
-    return UnsharpMask(image, params.Radius, params.Sensitivity, rect);
+    return ApplyVariant(image, area, params, UnsharpMask, UnsharpMaskFull);
 }
 
-bool CanApplyBlur(const TBlurParams &params)
+bool Apply(THdrImage &image, const TRect &area, const TBlurParams &params)
 {
-    return FastRadius(params.Radius);
-}
-
-bool ApplyBlur(THdrImage &image, const TRect &rect, const TBlurParams &params)
-{
-    if (params.Full)
-        return BlurFull(image, params.Radius, params.Radius, rect);
-    return Blur(image, params.Radius, rect);
+    return ApplyChecked(params, [&](const TBlurParams &p) {
+        if (p.Full)
+            BlurFull(image, p.Radius, p.Radius, area);
+        else
+            Blur(image, p.Radius, area);
+    });
 }

@@ -13,13 +13,13 @@
 //
 // Shared rules: the rectangle is clipped to the image; a non-positive or
 // NaN radius, a radius beyond MaxKernelRadius or an empty rectangle leaves
-// the image unchanged (the functions then return false). Only blue, green
-// and red change, each clamped to 0..1; alpha is untouched. Everything
-// happens in place with row buffers and progress per line (HdrConv).
+// the image unchanged (the kernel functions then return false, true when
+// they ran). Only blue, green and red change, each clamped to 0..1; alpha
+// is untouched. Everything happens in place with row buffers and progress
+// per line (HdrConv).
 #pragma once
 
-#include "image/HdrImg.h"
-#include "image/Rects.h"
+#include "image/HdrOps.h"
 
 bool Soften(THdrImage &image, float radius, float sensitivity, const TRect &rect);
 bool SoftenFull(THdrImage &image, float rx, float ry, float sensitivity, const TRect &rect);
@@ -30,27 +30,39 @@ bool GaussianBlurFull(THdrImage &image, float rx, float ry, float sensitivity, c
 bool UnsharpMask(THdrImage &image, float radius, float sensitivity, const TRect &rect);
 bool UnsharpMaskFull(THdrImage &image, float rx, float ry, float sensitivity, const TRect &rect);
 
-// Parameters of the "Soften", "Gaussian blur" and "Unsharp mask" dialogs
-// (they share one layout): radius = "Radius" slider / 10, sensitivity =
-// "Sensitivity" slider / 10, Full = "Full (slow)" checked. The full variant
-// runs with rx = ry = Radius.
+// ---------------------------------------------------------------- operations
+
+// "Soften", "Gaussian blur" and "Unsharp mask" share one layout: radius =
+// "Radius" slider / 10, sensitivity = "Sensitivity" slider / 10, Full =
+// "Full (slow)" checked; the full variant runs with rx = ry = Radius. The
+// three operations have record types of their own so that each has its
+// Apply; a dialog of the family can work on the shared base.
 struct TSoftenParams {
     float Radius = 3.0f;
     float Sensitivity = 0.5f;
     bool Full = false;
-};
 
-// Parameters of the "Blur" dialog.
+    static constexpr auto Fields()
+    {
+        return std::tuple{Field("Radius", &TSoftenParams::Radius, 0.1f, 50.0f),
+                          Field("Sensitivity", &TSoftenParams::Sensitivity, 0.0f, 1.0f)};
+    }
+};
+struct TGaussBlurParams : TSoftenParams {};
+struct TUnsharpMaskParams : TSoftenParams {};
+
+// "Blur".
 struct TBlurParams {
     float Radius = 3.0f;
     bool Full = false;
+
+    static constexpr auto Fields() { return std::tuple{Field("Radius", &TBlurParams::Radius, 0.1f, 50.0f)}; }
 };
 
-bool CanApplySoften(const TSoftenParams &params);
-bool ApplySoften(THdrImage &image, const TRect &rect, const TSoftenParams &params);
-bool CanApplyGaussBlur(const TSoftenParams &params);
-bool ApplyGaussBlur(THdrImage &image, const TRect &rect, const TSoftenParams &params);
-bool CanApplyUnsharpMask(const TSoftenParams &params);
-bool ApplyUnsharpMask(THdrImage &image, const TRect &rect, const TSoftenParams &params);
-bool CanApplyBlur(const TBlurParams &params);
-bool ApplyBlur(THdrImage &image, const TRect &rect, const TBlurParams &params);
+// Any radius within the range blurs; a NaN one does nothing.
+bool CanApply(const TSoftenParams &params);
+bool CanApply(const TBlurParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TSoftenParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TGaussBlurParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TUnsharpMaskParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TBlurParams &params);

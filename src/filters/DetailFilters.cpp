@@ -78,14 +78,16 @@ bool PartialDesaturate(THdrImage &image, const TPixelHdr &reference, float inten
 
 // ---------------------------------------------------------------- dialogs
 
-bool CanApplyMicroDetails(const TMicroDetailsParams &params)
+bool CanApply(const TMicroDetailsParams &params)
 {
-    return params.Amount != 0 && params.Amount == params.Amount && params.Radius > 0;
+    const TMicroDetailsParams p = ClampToRanges(params);
+    return p.Amount != 0 && p.Amount == p.Amount && p.Radius > 0;
 }
 
-bool ApplyMicroDetails(THdrImage &image, const TRect &rect, const TMicroDetailsParams &params)
+bool Apply(THdrImage &image, const TRect &area, const TMicroDetailsParams &params)
 {
-    return MicroDetails(image, params.Logarithmic, params.Radius, params.Amount, rect);
+    return ApplyChecked(
+        params, [&](const TMicroDetailsParams &p) { MicroDetails(image, p.Logarithmic, p.Radius, p.Amount, area); });
 }
 
 float PartialDesaturateDetails(int slider)
@@ -93,13 +95,15 @@ float PartialDesaturateDetails(int slider)
     return float(slider / 1.42 + 1);
 }
 
-bool CanApplyPartialDesaturate(const TPartialDesaturateParams &params)
+bool CanApply(const TPartialDesaturateParams &params)
 {
-    return params.Intensity != 0 && params.Intensity == params.Intensity;
+    const TPartialDesaturateParams p = ClampToRanges(params);
+    return p.Intensity != 0 && p.Intensity == p.Intensity;
 }
 
-bool ApplyPartialDesaturate(THdrImage &image, const TRect &rect, const TPartialDesaturateParams &params)
+bool Apply(THdrImage &image, const TRect &area, const TPartialDesaturateParams &params)
 {
-    return PartialDesaturate(image, PixelFromColor(params.Colour), params.Intensity, params.Details, params.Invert,
-                             rect);
+    return ApplyChecked(params, [&](const TPartialDesaturateParams &p) {
+        PartialDesaturate(image, PixelFromColor(p.Colour), p.Intensity, p.Details, p.Invert, area);
+    });
 }

@@ -17,35 +17,47 @@
 // and red change; alpha is untouched.
 #pragma once
 
-#include "image/HdrImg.h"
-#include "image/Rects.h"
+#include "image/HdrOps.h"
 
 bool MicroDetails(THdrImage &image, bool logarithmic, float radius, float amount, const TRect &rect);
 bool PartialDesaturate(THdrImage &image, const TPixelHdr &reference, float intensity, float details, bool invert,
                        const TRect &rect);
 
-// "Micro details" dialog: radius = "Radius" slider / 10, amount = "Amount"
+// ---------------------------------------------------------------- operations
+
+// "Micro details": radius = "Radius" slider / 10, amount = "Amount"
 // slider / 100, Logarithmic = "Logaritmic" checked.
 struct TMicroDetailsParams {
     float Radius = 3.0f;
     float Amount = 0.5f;
     bool Logarithmic = false;
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{Field("Radius", &TMicroDetailsParams::Radius, 0.1f, 50.0f),
+                          Field("Amount", &TMicroDetailsParams::Amount, 0.0f, 1.0f)};
+    }
 };
+bool CanApply(const TMicroDetailsParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TMicroDetailsParams &params);
 
-bool CanApplyMicroDetails(const TMicroDetailsParams &params);
-bool ApplyMicroDetails(THdrImage &image, const TRect &rect, const TMicroDetailsParams &params);
+// slider / 1.42 + 1 in double: 1 .. 8.04 for the slider's 0 .. 10.
+float PartialDesaturateDetails(int slider);
 
-// "Partial desaturate" dialog: Colour is the colour control's value,
-// intensity = "Intensity" slider / 100 (-2..2), details =
-// PartialDesaturateDetails of the "Details" slider.
+// "Partial desaturate": Colour is the colour control's value, intensity =
+// "Intensity" slider / 100, details = PartialDesaturateDetails of the
+// "Details" slider.
 struct TPartialDesaturateParams {
     TColor32 Colour = 0xFF808080;
     float Intensity = 0.0f;
     float Details = float(3 / 1.42 + 1);
     bool Invert = false;
-};
 
-// slider / 1.42 + 1 in double: 1 .. 8.04 for the slider's 0 .. 10.
-float PartialDesaturateDetails(int slider);
-bool CanApplyPartialDesaturate(const TPartialDesaturateParams &params);
-bool ApplyPartialDesaturate(THdrImage &image, const TRect &rect, const TPartialDesaturateParams &params);
+    static constexpr auto Fields()
+    {
+        return std::tuple{Field("Intensity", &TPartialDesaturateParams::Intensity, -2.0f, 2.0f),
+                          Field("Details", &TPartialDesaturateParams::Details, 1.0f, float(10 / 1.42 + 1))};
+    }
+};
+bool CanApply(const TPartialDesaturateParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TPartialDesaturateParams &params);

@@ -280,15 +280,15 @@ public:
         const bool on = Style == psSolid || Bit(Phase);
         bool spaced = true;
         if (kind == pkMiddle || !on) {
-            ++Spacing;
+            // Off runs only count up; past any width's spacing the value
+            // no longer matters.
+            Spacing = std::min(Spacing + 1, 1 << 20);
             spaced = Spacing > Width / 10;
         }
         bool runEnd = false;
         if (Style != psSolid) {
             ++Run;
-            const bool cur = Bit(Phase), next = Bit(Phase + 1);
-            const int runLength = cur == next ? Width - 1 : cur ? 0 : 2 * (Width - 1);
-            runEnd = Run > runLength;
+            runEnd = Run > DabRunLength(Phase);
         }
         if (on && (spaced || runEnd)) {
             Kernel(x, y, c);
@@ -300,8 +300,64 @@ public:
         }
     }
 
+    // Dab positions a pattern bit lasts, minus one.
+    int DabRunLength(int phase) const
+    {
+        const bool cur = Bit(phase), next = Bit(phase + 1);
+        return cur == next ? Width - 1 : cur ? 0 : 2 * (Width - 1);
+    }
+
+    // The spacing counter after t middle positions of a run that is on,
+    // none of them its last: a dab resets it whenever it passes Width / 10.
+    int SpacedOn(int spacing, int64_t t) const
+    {
+        if (t <= 0)
+            return spacing;
+        const int every = Width / 10 + 1;
+        if (spacing >= every) {
+            spacing = 0;
+            --t;
+        }
+        return int((spacing + t) % every);
+    }
+
+    // The dab state after n middle positions that draw nothing, a run at
+    // a time. Phase and run counter repeat after one pass over the
+    // pattern, and the spacing counter starts from 0 at the end of every
+    // run that is on, so from the first such end the whole state repeats
+    // with that period: a long stretch costs at most two passes.
+    void SkipDabs(int64_t n)
+    {
+        if (n <= 0)
+            return;
+        if (Style == psSolid) {
+            Spacing = SpacedOn(Spacing, n);
+            return;
+        }
+        int64_t period = 0;
+        for (int p = 0; p < 8; ++p)
+            period += DabRunLength(p) + 1;
+        const int64_t settled = period + 2;
+        if (n > settled + period)
+            n = settled + (n - settled) % period;
+        while (n > 0) {
+            const int64_t toEnd = std::max(DabRunLength(Phase) + 1 - Run, 1);
+            const int64_t t = std::min(n, toEnd);
+            const bool ends = t == toEnd;
+            if (Bit(Phase))
+                Spacing = ends ? 0 : SpacedOn(Spacing, t);
+            else
+                Spacing = int(std::min<int64_t>(Spacing + t, 1 << 20));
+            Run = ends ? 0 : int(Run + t);
+            if (ends)
+                Phase = (Phase + 1) & 7;
+            n -= t;
+        }
+    }
+
     // Range of k (1..count) whose points x + k u can reach the clip,
-    // widened by `margin` pixels; empty when first > last.
+    // widened by `margin` pixels; first = count + 1 and last = count when
+    // there is none.
     void VisibleRange(float x, float y, double ux, double uy, double margin, int64_t count, int64_t &first,
                       int64_t &last) const
     {
@@ -309,7 +365,7 @@ public:
         const auto axis = [&](double p, double u, double a, double b) {
             if (std::fabs(u) < 1e-12) {
                 if (p < a || p > b)
-                    hi = lo - 1;
+                    hi = 0;
                 return;
             }
             double k0 = (a - p) / u, k1 = (b - p) / u;
@@ -320,9 +376,13 @@ public:
         };
         axis(x, ux, Clip.Left - margin, Clip.Right + margin);
         axis(y, uy, Clip.Top - margin, Clip.Bottom + margin);
-        lo = std::min(lo, double(count) + 1);
-        first = int64_t(lo);
-        last = hi < lo ? first - 1 : int64_t(hi);
+        if (hi < lo) {
+            first = count + 1;
+            last = count;
+        } else {
+            first = int64_t(lo);
+            last = int64_t(hi);
+        }
     }
 
     void Walk(float x1, float y1, float x2, float y2, TColor32 c, bool firstPoint)
@@ -361,16 +421,18 @@ public:
             point(x1, y1, pkFirst);
         const int64_t count = int64_t(len) - (firstPoint ? 0 : 1);
         int64_t first = 1, last = count;
-        if (!dab && count > 0)
-            VisibleRange(x1, y1, double(dx) / len, double(dy) / len, 4, count, first, last);
-        // Points that cannot reach the clip are skipped, but the dash phase
-        // runs on as if they had been drawn.
+        if (count > 0)
+            VisibleRange(x1, y1, double(dx) / len, double(dy) / len, dab ? Width + 4 : 4, count, first, last);
+        // Points that cannot reach the clip are skipped, but the dash
+        // pattern runs on as if they had been drawn.
         const bool advances = !fast && (Style != psSolid || Mode == 3);
         const auto skip = [&](int64_t n) {
-            if (advances && n > 0)
+            if (dab)
+                SkipDabs(n);
+            else if (advances && n > 0)
                 Phase = int((Phase + n) & 7);
         };
-        skip(std::min(first, count + 1) - 1);
+        skip(first - 1);
         for (int64_t k = first; k <= last; ++k)
             point(x1 + float(k) * dx / len, y1 + float(k) * dy / len, pkMiddle);
         skip(count - std::max(last, first - 1));

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr double CmPerInch = 2.54;
-const char *const SizeOutOfRange = "The new size must be between 1 and 65535 pixels.";
-const char *const NotEnoughMemory = "Not enough memory for this operation.";
 
 // A byte count as "%.2f %s" with the largest unit that keeps it at least 1
 // (bytes, Kb, Mb, Gb); counts below 1024 are whole bytes.
@@ -47,18 +45,6 @@ int ClampedPixels(double value)
     if (value >= MaxImageSide)
         return MaxImageSide;
     return RoundEven(value);
-}
-
-void RestoreAfterFailure(const THdrImage &saved, THdrImage &image, std::string &error, const char *message)
-{
-    error = message;
-    try {
-        if (&saved != &image)
-            image.Assign(&saved);
-    } catch (const std::bad_alloc &) {
-        // The document stays as the operation left it; the caller's undo
-        // step still holds the image.
-    }
 }
 
 } // namespace
@@ -160,12 +146,44 @@ TSizeFields ImageSizeFields(int width, int height, double ppi, bool preserveRati
     return f;
 }
 
-TPixelHdr DialogBackground(TColor32 colour, bool alphaEnabled)
+TPixelHdr BackgroundPixel(TColor32 colour, bool alphaEnabled, bool useColourAlpha)
 {
-    TPixelHdr p = PixelFromColor(colour | 0xFF000000u);
     if (alphaEnabled)
-        p.Alpha = 0;
-    return p;
+        return PixelFromColor(colour & 0x00FFFFFFu);
+    return PixelFromColor(useColourAlpha ? colour : colour | 0xFF000000u);
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TFlipParams &params)
+{
+    return ApplyChecked(params, [&](const TFlipParams &p) {
+        if (p.Horizontal)
+            FlipHorizontal(image, area);
+        else
+            FlipVertical(image, area);
+    });
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TTurnParams &params)
+{
+    (void)area;
+    return ApplyChecked(params, [&](const TTurnParams &p) {
+        switch (p.Turn) {
+        case qtHalf: Rotate180(image, WholeRect); return true;
+        case qtCounterClockwise: return Rotate90Ccw(image, image);
+        default: return Rotate90Cw(image, image);
+        }
+    });
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TCropParams &params)
+{
+    return ApplyChecked(params, [&](const TCropParams &) { return CropInPlace(image, area); });
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TDisableAlphaParams &params)
+{
+    (void)area;
+    return ApplyChecked(params, [&](const TDisableAlphaParams &) { image.SetOpaque(); });
 }
 
 TPixelHdr NewImageFill(const TNewImageParams &params)
@@ -173,25 +191,20 @@ TPixelHdr NewImageFill(const TNewImageParams &params)
     return params.AlphaTransparency ? TPixelHdr{1, 1, 1, 0} : WhitePixel;
 }
 
-bool CanApplyNewImage(const TNewImageParams &params)
+bool CanApply(const TNewImageParams &params)
 {
     return IsValidImageSize(params.Width, params.Height);
 }
 
-bool ApplyNewImage(TNewImageParams &params, THdrImage &image)
+bool Apply(THdrImage &image, const TRect &area, const TNewImageParams &params)
 {
-    params.Error.clear();
-    if (!IsValidImageSize(params.Width, params.Height)) {
-        params.Error = SizeOutOfRange;
-        return false;
-    }
-    try {
+    (void)area;
+    if (!CanApply(params))
+        return Fail(SizeOutOfRange);
+    return GuardedRun([&] {
         image.SetSizeFill(params.Width, params.Height, NewImageFill(params));
-    } catch (const std::bad_alloc &) {
-        params.Error = NotEnoughMemory;
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool CanApplyCanvasSize(const TCanvasSizeParams &params, const THdrImage &image)
@@ -199,70 +212,54 @@ bool CanApplyCanvasSize(const TCanvasSizeParams &params, const THdrImage &image)
     return params.Width != image.Width() || params.Height != image.Height();
 }
 
-bool ApplyCanvasSize(TCanvasSizeParams &params, const THdrImage &saved, THdrImage &image)
+bool Apply(THdrImage &image, const TRect &area, const TCanvasSizeParams &params)
 {
-    params.Error.clear();
-    if (params.Width == 0 || params.Height == 0)
-        return true;
-    if (!IsValidImageSize(params.Width, params.Height)) {
-        params.Error = SizeOutOfRange;
-        return false;
-    }
-    const TPixelHdr background = DialogBackground(params.Background, params.AlphaEnabled);
-    if (!CanvasSize(saved, image, params.Width, params.Height, background, params.Anchor)) {
-        RestoreAfterFailure(saved, image, params.Error, NotEnoughMemory);
-        return false;
-    }
-    return true;
+    (void)area;
+    return ApplyChecked(params, [&](const TCanvasSizeParams &p) {
+        return CanvasSizeInPlace(image, p.Width, p.Height,
+                                 BackgroundPixel(p.Background, p.AlphaEnabled, p.UseColourAlpha), p.Anchor);
+    });
 }
 
 bool CanApplyResize(const TResizeParams &params, const THdrImage &image, int32_t imagePpiThousandths)
 {
     return params.Width != image.Width() || params.Height != image.Height() ||
-           params.PpiThousandths != imagePpiThousandths;
+           (params.PpiThousandths != 0 && params.PpiThousandths != imagePpiThousandths);
 }
 
-bool ApplyResize(TResizeParams &params, const THdrImage &saved, THdrImage &image)
+bool Apply(THdrImage &image, const TRect &area, const TResizeParams &params)
 {
-    params.Error.clear();
-    if (params.Width == saved.Width() && params.Height == saved.Height())
-        return true;
-    if (!IsValidImageSize(params.Width, params.Height)) {
-        params.Error = SizeOutOfRange;
-        return false;
-    }
-    int filter = params.Interpolation - 1; // "<Automatic>" becomes -1
-    if (filter >= ResizeFilterCount)
-        filter = -1;
-    if (!ResizeTo(saved, image, params.Width, params.Height, filter, 0)) {
-        RestoreAfterFailure(saved, image, params.Error, NotEnoughMemory);
-        return false;
-    }
+    (void)area;
+    return ApplyChecked(
+        params, [&](const TResizeParams &p) { return ResizeInPlace(image, p.Width, p.Height, p.Interpolation, 0); });
+}
+
+float ResolutionPpi(const TResolutionParams &params)
+{
+    const TResolutionParams p = ClampToRanges(params);
+    return p.PerCm ? float(p.Resolution * 2.54) : p.Resolution;
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TResolutionParams &params)
+{
+    (void)image;
+    (void)area;
+    (void)params;
     return true;
 }
 
-bool CanApplyRotate(const TRotateParams &params)
+bool CanApply(const TRotateParams &params)
 {
     return params.Angle != 0 && std::isfinite(params.Angle);
 }
 
-bool ApplyRotate(TRotateParams &params, const THdrImage &saved, THdrImage &image)
+bool Apply(THdrImage &image, const TRect &area, const TRotateParams &params)
 {
-    params.Error.clear();
-    if (!CanApplyRotate(params))
-        return true;
-    const TPixelHdr background = DialogBackground(params.Background, params.AlphaEnabled);
-    int width = 0, height = 0;
-    RotatedSize(saved.Width(), saved.Height(), params.Angle, params.AdjustSize, background, width, height);
-    if (!saved.IsEmpty() && !IsValidImageSize(width, height)) {
-        params.Error = SizeOutOfRange;
-        return false;
-    }
-    if (!RotateTo(saved, image, params.Angle, params.AdjustSize, background, params.Interpolation + 1)) {
-        RestoreAfterFailure(saved, image, params.Error, NotEnoughMemory);
-        return false;
-    }
-    return true;
+    (void)area;
+    return ApplyChecked(params, [&](const TRotateParams &p) {
+        return RotateInPlace(image, p.Angle, p.AdjustSize,
+                             BackgroundPixel(p.Background, p.AlphaEnabled, p.UseColourAlpha), p.Interpolation);
+    });
 }
 
 bool RotatePreview(const THdrImage &image, int previewWidth, int previewHeight, const TRotateParams &params,
@@ -274,6 +271,7 @@ bool RotatePreview(const THdrImage &image, int previewWidth, int previewHeight, 
     FitSize(width, height, RoundEven(1.69 * previewWidth), RoundEven(1.69 * previewHeight), true);
     if (!StretchTo(image, thumbnail, width, height, 0))
         return false;
-    const TPixelHdr background = DialogBackground(params.Background, params.AlphaEnabled);
-    return RotateInPlace(thumbnail, params.Angle, params.AdjustSize, background, 1);
+    const TRotateParams p = ClampToRanges(params);
+    return RotateInPlace(thumbnail, p.Angle, p.AdjustSize,
+                         BackgroundPixel(p.Background, p.AlphaEnabled, p.UseColourAlpha), ipNearest);
 }

@@ -285,7 +285,7 @@ void ConvolveRows(THdrImage &image, const TFilterMatrix &kernel, TRect rect)
     const float divisor = kernel.Divisor, offset = kernel.Offset;
     std::vector<TPixelHdr> line(size_t(n) + 2 * size_t(r));
     BeginProgress(rect.Height());
-    for (int y = rect.Top; y < rect.Bottom; ++y) {
+    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y) {
         StepProgress(y - rect.Top);
         TRawHdr row = image.Row(y) + rect.Left;
         std::copy(row, row + n, line.begin() + r);
@@ -310,7 +310,7 @@ void ConvolveColumns(THdrImage &image, const TFilterMatrix &kernel, TRect rect)
     const size_t length = size_t(m) + 2 * size_t(r);
     std::vector<TPixelHdr> strip(Strip * length);
     BeginProgress(n);
-    for (int x0 = rect.Left; x0 < rect.Right; x0 += Strip) {
+    for (int x0 = rect.Left; x0 < rect.Right && !StopRequested(); x0 += Strip) {
         const int columns = std::min(Strip, rect.Right - x0);
         for (int y = 0; y < m; ++y) {
             const TPixelHdr *row = image.Row(rect.Top + y) + x0;
@@ -357,7 +357,7 @@ void Convolve(THdrImage &image, const TFilterMatrix &kernel, TRect rect)
         return sum;
     };
 
-    for (int y = rect.Top; y < rect.Bottom; ++y) {
+    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y) {
         StepProgress(y - rect.Top);
         buffers.Push(image.Row(y) + rect.Left);
         SelectRows(rows, buffers, image, rect, y, ry);
@@ -398,7 +398,7 @@ void ConvolveCross(THdrImage &image, const TFilterMatrix &kernel, TRect rect, co
     std::vector<TVec4> sums(static_cast<size_t>(n));
     const int innerFirst = std::min(r, n), innerLast = std::max(innerFirst, n - r);
 
-    for (int y = rect.Top; y < rect.Bottom; ++y) {
+    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y) {
         StepProgress(y - rect.Top);
         buffers.Push(image.Row(y) + rect.Left);
         SelectRows(rows, buffers, image, rect, y, r);

@@ -54,7 +54,7 @@ template <bool Clockwise> bool QuarterTurn(const THdrImage &source, THdrImage &d
         TurnPixels<Clockwise>(source, destination);
         return true;
     } catch (const std::bad_alloc &) {
-        return false;
+        return Fail(NotEnoughMemory);
     }
 }
 
@@ -135,7 +135,7 @@ bool CropTo(const THdrImage &source, THdrImage &destination, const TRect &rect)
     try {
         destination.SetSize(r.Width(), r.Height());
     } catch (const std::bad_alloc &) {
-        return false;
+        return Fail(NotEnoughMemory);
     }
     CopyRect(&source, r, &destination, 0, 0, destination.BoundsRect());
     return true;
@@ -159,7 +159,7 @@ bool CanvasSize(const THdrImage &source, THdrImage &destination, int width, int 
     if (width == 0 || height == 0)
         return true;
     if (!IsValidImageSize(width, height))
-        return false;
+        return Fail(SizeOutOfRange);
     if (&source == &destination)
         return CanvasSizeInPlace(destination, width, height, background, anchor);
     const TRect canvas{0, 0, width, height};
@@ -170,7 +170,7 @@ bool CanvasSize(const THdrImage &source, THdrImage &destination, int width, int 
     try {
         destination.SetSize(width, height);
     } catch (const std::bad_alloc &) {
-        return false;
+        return Fail(NotEnoughMemory);
     }
     FillAround(destination, covered, SamePixel(background, NoColor) ? TPixelHdr{} : background);
     CopyRect(&source, source.BoundsRect(), &destination, placed.Left, placed.Top, canvas);
@@ -182,7 +182,7 @@ bool CanvasSizeInPlace(THdrImage &image, int width, int height, const TPixelHdr 
     if (width == 0 || height == 0 || image.IsEmpty())
         return true;
     if (!IsValidImageSize(width, height))
-        return false;
+        return Fail(SizeOutOfRange);
     THdrImage temp;
     if (!CanvasSize(image, temp, width, height, background, anchor))
         return false;

@@ -2,6 +2,7 @@
 
 #include "filters/PixelLanes.h"
 #include "image/HdrProgress.h"
+#include "image/LastError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ struct TFilterInfo {
     float Support;
 };
 
-constexpr TFilterInfo Filters[ResizeFilterCount] = {
+constexpr TFilterInfo Filters[InterpolationCount] = {
     {KernelBox, 0.5f},     {KernelBilinear, 1.0f}, {KernelHermite, 1.0f},  {KernelBell, 1.5f},    {ResizeBicubic, 2.0f},
     {KernelBSpline, 2.0f}, {KernelLagrange, 2.0f}, {ResizeMitchell, 2.0f}, {KernelLanczos, 3.0f},
 };
@@ -70,14 +71,6 @@ int MirrorIndex(int j, int size)
     return std::clamp(j, 0, size - 1);
 }
 
-class TProgressScope {
-public:
-    explicit TProgressScope(int steps) { BeginProgress(steps); }
-    ~TProgressScope() { EndProgress(); }
-    TProgressScope(const TProgressScope &) = delete;
-    TProgressScope &operator=(const TProgressScope &) = delete;
-};
-
 TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, float support, int *progress)
 {
     TContributorList list(size_t(std::max(newSize, 0)));
@@ -86,7 +79,7 @@ TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, 
     const float scale = ScaleOf(newSize, oldSize);
     const bool down = scale < 1;
     const float width = down ? support / scale : support;
-    for (int i = 0; i < newSize; ++i) {
+    for (int i = 0; i < newSize && !(progress && StopRequested()); ++i) {
         if (progress)
             StepProgress((*progress)++);
         TContributorEntry &entry = list[size_t(i)];
@@ -213,14 +206,14 @@ void ResampleColumns(const TRowCache &cache, const TContributorEntry &entry, TPi
 
 } // namespace
 
-TResizeKernel ResizeKernel(int filter)
+TResizeKernel ResizeKernel(TInterpolation filter)
 {
-    return filter >= 0 && filter < ResizeFilterCount ? Filters[filter].Kernel : nullptr;
+    return filter >= ipNearest && filter <= ipLanczos ? Filters[filter].Kernel : nullptr;
 }
 
-float ResizeSupport(int filter)
+float ResizeSupport(TInterpolation filter)
 {
-    return filter >= 0 && filter < ResizeFilterCount ? Filters[filter].Support : 0;
+    return filter >= ipNearest && filter <= ipLanczos ? Filters[filter].Support : 0;
 }
 
 float ScaleOf(int a, int b)
@@ -230,13 +223,13 @@ float ScaleOf(int a, int b)
     return float(a - 1) / float(b - 1);
 }
 
-int AutoFilter(int newWidth, int newHeight, int oldWidth, int oldHeight)
+TInterpolation AutoFilter(int newWidth, int newHeight, int oldWidth, int oldHeight)
 {
     if (oldWidth <= 0 || oldHeight <= 0)
-        return ResizeLanczos;
+        return ipLanczos;
     if (double(newWidth) / oldWidth > 2 || double(newHeight) / oldHeight > 2)
-        return ResizeSpline;
-    return ResizeLanczos;
+        return ipSpline;
+    return ipLanczos;
 }
 
 void FitSize(int &width, int &height, int maxWidth, int maxHeight, bool onlyShrink)
@@ -272,29 +265,32 @@ bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel ker
         int position = 0;
         const TContributorList columns = ContributorsOf(nw, w, kernel, support, &position);
         const TContributorList rows = ContributorsOf(nh, h, kernel, support, &position);
+        if (StopRequested())
+            return true;
         TRowCache cache(source, columns, rows);
-        for (int y = 0; y < nh; ++y) {
+        for (int y = 0; y < nh && !StopRequested(); ++y) {
             StepProgress(position++);
             const TContributorEntry &entry = rows[size_t(y)];
             cache.Fetch(entry);
             ResampleColumns(cache, entry, destination.Row(y), nw);
         }
     } catch (const std::bad_alloc &) {
-        return false;
+        return Fail(NotEnoughMemory);
     }
     return true;
 }
 
-bool ResizeTo(const THdrImage &source, THdrImage &destination, int width, int height, int filter, float support)
+bool ResizeTo(const THdrImage &source, THdrImage &destination, int width, int height, TInterpolation filter,
+              float support)
 {
     if (source.IsEmpty() || width == 0 || height == 0)
         return true;
     if (!IsValidImageSize(width, height))
-        return false;
-    if (filter < 0)
+        return Fail(SizeOutOfRange);
+    if (filter == ipAutomatic)
         filter = AutoFilter(width, height, source.Width(), source.Height());
-    if (filter >= ResizeFilterCount)
-        return false;
+    if (!ResizeKernel(filter))
+        return Fail("unknown interpolation filter");
     if (&source == &destination)
         return ResizeInPlace(destination, width, height, filter, support);
     try {
@@ -304,12 +300,12 @@ bool ResizeTo(const THdrImage &source, THdrImage &destination, int width, int he
         }
         destination.SetSize(width, height);
     } catch (const std::bad_alloc &) {
-        return false;
+        return Fail(NotEnoughMemory);
     }
     return Resample(source, destination, ResizeKernel(filter), support);
 }
 
-bool ResizeInPlace(THdrImage &image, int width, int height, int filter, float support)
+bool ResizeInPlace(THdrImage &image, int width, int height, TInterpolation filter, float support)
 {
     if (image.IsEmpty() || width == 0 || height == 0 || (width == image.Width() && height == image.Height()))
         return true;
@@ -325,7 +321,7 @@ bool StretchTo(const THdrImage &source, THdrImage &destination, int width, int h
     if (source.IsEmpty() || width == 0 || height == 0)
         return true;
     if (!IsValidImageSize(width, height))
-        return false;
+        return Fail(SizeOutOfRange);
     if (&source == &destination) {
         THdrImage temp;
         if (!StretchTo(source, temp, width, height, mode))
@@ -368,7 +364,7 @@ bool StretchTo(const THdrImage &source, THdrImage &destination, int width, int h
             }
         }
     } catch (const std::bad_alloc &) {
-        return false;
+        return Fail(NotEnoughMemory);
     }
     return true;
 }

@@ -7,11 +7,12 @@
 // the borders. An output value is the weighted sum over the weight sum,
 // clamped to 0..1, alpha included.
 //
-// Filter numbers 0..8: nearest (box), bilinear, Hermite, bell, bicubic,
-// spline, Lagrange, Mitchell, Lanczos; the sampler THdrManager uses the same
-// kernels one number higher. Sizes outside 1..65535 are refused (false)
-// before anything changes; when memory runs out the functions return false
-// and a destination may have been cleared already.
+// Filters are TInterpolation values: nearest (box), bilinear, Hermite,
+// bell, bicubic, spline, Lagrange, Mitchell, Lanczos; the sampler
+// THdrManager uses the same kernels. Sizes outside 1..65535 are refused
+// (false, with the reason in LastError) before anything changes; when
+// memory runs out the functions fail and a destination may have been
+// cleared already.
 #pragma once
 
 #include "image/HdrImg.h"
@@ -37,20 +38,18 @@ using TContributorList = std::vector<TContributorEntry>;
 
 using TResizeKernel = float (*)(float);
 
-inline constexpr int ResizeFilterCount = 9;
-inline constexpr int ResizeSpline = 5;
-inline constexpr int ResizeLanczos = 8;
 inline constexpr float MaxResizeSupport = 16;
 
-// Kernel of filter 0..8 (nullptr otherwise) and its default support.
-TResizeKernel ResizeKernel(int filter);
-float ResizeSupport(int filter);
+// Kernel of a filter (nullptr for ipAutomatic or a value outside the nine)
+// and its default support.
+TResizeKernel ResizeKernel(TInterpolation filter);
+float ResizeSupport(TInterpolation filter);
 
 // Scale between a new size a and an old size b that maps the first and last
 // pixel centres onto each other (the plain ratio when either is 1).
 float ScaleOf(int a, int b);
 // Spline when enlarging more than twice in either direction, else Lanczos.
-int AutoFilter(int newWidth, int newHeight, int oldWidth, int oldHeight);
+TInterpolation AutoFilter(int newWidth, int newHeight, int oldWidth, int oldHeight);
 // Scales width and height into maxWidth x maxHeight keeping their ratio;
 // with onlyShrink a size that already fits stays.
 void FitSize(int &width, int &height, int maxWidth, int maxHeight, bool onlyShrink);
@@ -63,11 +62,11 @@ TContributorList BuildContributors(int newSize, int oldSize, TResizeKernel kerne
 // takes the kernel's default (3 for a kernel that is not one of the nine);
 // supports are limited to MaxResizeSupport.
 bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel kernel, float support);
-// Resizes into width x height with filter 0..8 (a negative filter number
-// chooses AutoFilter) and a support (0: the filter's default). An unchanged
-// size copies the source.
-bool ResizeTo(const THdrImage &source, THdrImage &destination, int width, int height, int filter, float support);
-bool ResizeInPlace(THdrImage &image, int width, int height, int filter, float support);
+// Resizes into width x height with a filter (ipAutomatic: AutoFilter) and
+// a support (0: the filter's default). An unchanged size copies the source.
+bool ResizeTo(const THdrImage &source, THdrImage &destination, int width, int height, TInterpolation filter,
+              float support);
+bool ResizeInPlace(THdrImage &image, int width, int height, TInterpolation filter, float support);
 
 // Stretches the whole source over width x height: mode 0 picks the nearest
 // rows and columns, modes 1..9 sample through THdrManager with that filter.

@@ -2,6 +2,7 @@
 
 #include "filters/PixelLanes.h"
 #include "image/HdrProgress.h"
+#include "image/LastError.h"
 
 #include <cmath>
 #include <new>
@@ -53,14 +54,6 @@ TPixelHdr SampleInside(const THdrImage &source, const THdrManager &sampler, int 
     return p;
 }
 
-class TProgressScope {
-public:
-    explicit TProgressScope(int steps) { BeginProgress(steps); }
-    ~TProgressScope() { EndProgress(); }
-    TProgressScope(const TProgressScope &) = delete;
-    TProgressScope &operator=(const TProgressScope &) = delete;
-};
-
 } // namespace
 
 bool RotatedSize(int width, int height, float angle, bool adjustSize, const TPixelHdr &background, int &newWidth,
@@ -80,14 +73,14 @@ bool RotatedSize(int width, int height, float angle, bool adjustSize, const TPix
 }
 
 bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool adjustSize,
-              const TPixelHdr &background, int mode)
+              const TPixelHdr &background, TInterpolation filter)
 {
     if (source.IsEmpty())
         return true;
     if (!std::isfinite(angle))
-        return false;
+        return Fail("The angle is not a number.");
     if (&source == &destination)
-        return RotateInPlace(destination, angle, adjustSize, background, mode);
+        return RotateInPlace(destination, angle, adjustSize, background, filter);
     try {
         if (angle == 0) {
             destination.Assign(&source);
@@ -97,7 +90,7 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
         int nw = 0, nh = 0;
         RotatedSize(w, h, angle, adjustSize, background, nw, nh);
         if (!IsValidImageSize(nw, nh))
-            return false;
+            return Fail(SizeOutOfRange);
         const TTurn t = TurnOf(angle);
         const bool keepSource = SamePixel(background, NoColor);
 
@@ -109,9 +102,10 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
         THdrManager sampler(source, source.BoundsRect());
         if (!keepSource)
             sampler.Background = background;
+        const int mode = SamplerFilter(filter);
         sampler.SetFilter(mode);
-        // Filters 2..9 are kernels; the sampler reads every other number as
-        // the nearest pixel.
+        // Filters 2..9 are kernels; the sampler reads 1 as the nearest
+        // pixel.
         const bool kernel = mode >= 2 && mode <= 9;
         const int r = kernel ? sampler.Radius() : 0;
         const bool direct = r <= MaxTapRadius;
@@ -123,7 +117,7 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
             const TPixelHdr b = keepSource ? source.Pixel(i, j) : background;
             return kernel ? TPixelHdr{ClampUnit(b.Blue), ClampUnit(b.Green), ClampUnit(b.Red), ClampUnit(b.Alpha)} : b;
         };
-        for (int j = 0; j < nh; ++j) {
+        for (int j = 0; j < nh && !StopRequested(); ++j) {
             StepProgress(j);
             TPixelHdr *out = destination.Row(j);
             const float dy = float(j) - ncy;
@@ -151,17 +145,17 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
             }
         }
     } catch (const std::bad_alloc &) {
-        return false;
+        return Fail(NotEnoughMemory);
     }
     return true;
 }
 
-bool RotateInPlace(THdrImage &image, float angle, bool adjustSize, const TPixelHdr &background, int mode)
+bool RotateInPlace(THdrImage &image, float angle, bool adjustSize, const TPixelHdr &background, TInterpolation filter)
 {
     if (angle == 0 || image.IsEmpty())
         return true;
     THdrImage temp;
-    if (!RotateTo(image, temp, angle, adjustSize, background, mode))
+    if (!RotateTo(image, temp, angle, adjustSize, background, filter))
         return false;
     image.Exchange(&temp);
     return true;

@@ -2,14 +2,15 @@
 //
 // Positive angles turn the picture clockwise on screen. Every destination
 // pixel is mapped back into the source around the two images' centres and
-// read with THdrManager: mode 0 or 1 takes the nearest pixel, modes 2..9
-// the sampler's kernels (clamped to 0..1, alpha included). Uncovered areas
-// take the background exactly; with NoColor they keep the source pixel at
-// the same position and the size never grows.
+// read with THdrManager: ipNearest takes the nearest pixel, the other
+// filters the sampler's kernels (clamped to 0..1, alpha included).
+// Uncovered areas take the background exactly; with NoColor they keep the
+// source pixel at the same position and the size never grows.
 //
 // A grown canvas larger than 65535 pixels or a non-finite angle is refused
-// (false) before anything changes; when memory runs out the functions
-// return false and RotateTo's destination may have been cleared already.
+// (false, the reason in LastError) before anything changes; when memory
+// runs out the functions fail and RotateTo's destination may have been
+// cleared already.
 #pragma once
 
 #include "image/HdrImg.h"
@@ -21,6 +22,6 @@ bool RotatedSize(int width, int height, float angle, bool adjustSize, const TPix
                  int &newHeight);
 
 bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool adjustSize,
-              const TPixelHdr &background, int mode);
+              const TPixelHdr &background, TInterpolation filter);
 // Does nothing for angle 0 or an empty image.
-bool RotateInPlace(THdrImage &image, float angle, bool adjustSize, const TPixelHdr &background, int mode);
+bool RotateInPlace(THdrImage &image, float angle, bool adjustSize, const TPixelHdr &background, TInterpolation filter);

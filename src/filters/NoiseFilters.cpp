@@ -2,6 +2,7 @@
 
 #include "filters/BlurFilters.h"
 #include "filters/HdrConv.h"
+#include "filters/HdrGeometry.h"
 #include "filters/LumaChroma.h"
 #include "image/HdrOps.h"
 #include "image/HdrProgress.h"
@@ -170,7 +171,7 @@ bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, floa
 
     SetProgressPasses(2);
     BeginProgress(m);
-    for (int y = r.Top; y < r.Bottom; ++y) {
+    for (int y = r.Top; y < r.Bottom && !StopRequested(); ++y) {
         StepProgress(y - r.Top);
         TRawHdr row = image.Row(y) + r.Left;
         for (int i = 0; i < n; ++i)
@@ -180,7 +181,7 @@ bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, floa
     }
     EndProgress();
     BeginProgress(n);
-    for (int x = r.Left; x < r.Right; ++x) {
+    for (int x = r.Left; x < r.Right && !StopRequested(); ++x) {
         StepProgress(x - r.Left);
         for (int i = 0; i < m; ++i)
             line[size_t(s.N + i)] = PixelToYcc(image.Pixel(x, r.Top + i));
@@ -208,7 +209,7 @@ bool DenoiseFull(const THdrImage &unfiltered, THdrImage &image, int noiseSize, i
     std::vector<const TYcc *> rows(static_cast<size_t>(side));
 
     BeginProgress(m);
-    for (int ci = 0; ci < m; ++ci) {
+    for (int ci = 0; ci < m && !StopRequested(); ++ci) {
         StepProgress(ci);
         const int y0 = std::max(ci - s.N, 0), y1 = std::min(ci + s.N, m - 1);
         for (int y = y0; y <= y1; ++y)
@@ -249,7 +250,7 @@ bool FineDenoise(const THdrImage &unfiltered, THdrImage &image, float luminance,
     std::vector<const TYcc *> rows(static_cast<size_t>(side));
 
     BeginProgress(m);
-    for (int ci = 0; ci < m; ++ci) {
+    for (int ci = 0; ci < m && !StopRequested(); ++ci) {
         StepProgress(ci);
         const int y0 = std::max(ci - N, 0), y1 = std::min(ci + N, m - 1);
         for (int y = y0; y <= y1; ++y)
@@ -292,34 +293,55 @@ bool FineDenoise(const THdrImage &unfiltered, THdrImage &image, float luminance,
     return true;
 }
 
-// ---------------------------------------------------------------- dialogs
+// ---------------------------------------------------------------- operations
 
-bool CanApplyDenoise(const TDenoiseParams &params)
+namespace {
+
+// Both denoisers do nothing when both amounts are 0.
+template <class R> bool AnyAmount(const R &params)
 {
-    return params.Luminance > 0 || params.Chrominance > 0;
+    const R p = ClampToRanges(params);
+    return p.Luminance > 0 || p.Chrominance > 0;
 }
 
-bool ApplyDenoise(THdrImage &image, const TRect &rect, const THdrImage *unfiltered, const TDenoiseParams &params)
+} // namespace
+
+bool CanApply(const TDenoiseParams &params)
 {
-    if (!params.Full)
-        return Denoise(image, params.NoiseSize, params.Details, params.Luminance, params.Chrominance,
-                       params.HighDensity, params.Progressive, rect);
-    if (!unfiltered)
-        return false;
-    return DenoiseFull(*unfiltered, image, params.NoiseSize, params.Details, params.Luminance, params.Chrominance,
-                       params.HighDensity, params.Progressive, rect);
+    return AnyAmount(params);
 }
 
-bool CanApplyFineDenoise(const TFineDenoiseParams &params)
+bool Apply(THdrImage &image, const TRect &area, const TDenoiseParams &params)
 {
-    return params.Luminance > 0 || params.Chrominance > 0;
+    return ApplyChecked(params, [&](const TDenoiseParams &p) {
+        if (!p.Full) {
+            Denoise(image, p.NoiseSize, p.Details, p.Luminance, p.Chrominance, p.HighDensity, p.Progressive, area);
+            return true;
+        }
+        // The copy holds the clipped area (nothing for an empty one, which
+        // DenoiseFull then leaves alone).
+        THdrImage unfiltered;
+        if (!CropTo(image, unfiltered, area))
+            return false;
+        DenoiseFull(unfiltered, image, p.NoiseSize, p.Details, p.Luminance, p.Chrominance, p.HighDensity, p.Progressive,
+                    area);
+        return true;
+    });
 }
 
-bool ApplyFineDenoise(THdrImage &image, const TRect &rect, const THdrImage *unfiltered,
-                      const TFineDenoiseParams &params)
+bool CanApply(const TFineDenoiseParams &params)
 {
-    if (!unfiltered)
-        return false;
-    return FineDenoise(*unfiltered, image, params.Luminance, params.Chrominance, params.Details, params.Prefiltering,
-                       params.Progressive, params.Full, rect);
+    return AnyAmount(params);
+}
+
+bool Apply(THdrImage &image, const TRect &area, const TFineDenoiseParams &params)
+{
+    return ApplyChecked(params, [&](const TFineDenoiseParams &p) {
+        THdrImage unfiltered;
+        if (!CropTo(image, unfiltered, area))
+            return false;
+        FineDenoise(unfiltered, image, p.Luminance, p.Chrominance, p.Details, p.Prefiltering, p.Progressive, p.Full,
+                    area);
+        return true;
+    });
 }

@@ -28,8 +28,7 @@
 // two passes.
 #pragma once
 
-#include "image/HdrImg.h"
-#include "image/Rects.h"
+#include "image/HdrOps.h"
 
 // noiseSize is clamped to 1..4 and details to 0..10.
 bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, float chrominance, bool highDensity,
@@ -39,7 +38,9 @@ bool DenoiseFull(const THdrImage &unfiltered, THdrImage &image, int noiseSize, i
 bool FineDenoise(const THdrImage &unfiltered, THdrImage &image, float luminance, float chrominance, int details,
                  bool prefiltering, bool progressive, bool full, const TRect &rect);
 
-// "Denoise" dialog: NoiseSize = list index + 1, amounts = sliders / 100.
+// ---------------------------------------------------------------- operations
+
+// "Denoise": NoiseSize = list index + 1, amounts = sliders / 100.
 struct TDenoiseParams {
     int NoiseSize = 2;
     float Luminance = 0.7f;
@@ -48,9 +49,17 @@ struct TDenoiseParams {
     bool Progressive = false;
     bool HighDensity = false;
     bool Full = false;
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{Field("NoiseSize", &TDenoiseParams::NoiseSize, 1, 4),
+                          Field("Luminance", &TDenoiseParams::Luminance, 0.0f, 1.0f),
+                          Field("Chrominance", &TDenoiseParams::Chrominance, 0.0f, 1.0f),
+                          Field("Details", &TDenoiseParams::Details, 0, 10)};
+    }
 };
 
-// "Fine denoise" dialog.
+// "Fine denoise".
 struct TFineDenoiseParams {
     float Luminance = 0.7f;
     float Chrominance = 0.3f;
@@ -58,12 +67,18 @@ struct TFineDenoiseParams {
     bool Progressive = false;
     bool Prefiltering = false;
     bool Full = false;
+
+    static constexpr auto Fields()
+    {
+        return std::tuple{Field("Luminance", &TFineDenoiseParams::Luminance, 0.0f, 1.0f),
+                          Field("Chrominance", &TFineDenoiseParams::Chrominance, 0.0f, 1.0f),
+                          Field("Details", &TFineDenoiseParams::Details, 0, 10)};
+    }
 };
 
-// The full Denoise and FineDenoise need the unfiltered copy of the
-// rectangle; without it (nullptr) they do nothing.
-bool CanApplyDenoise(const TDenoiseParams &params);
-bool ApplyDenoise(THdrImage &image, const TRect &rect, const THdrImage *unfiltered, const TDenoiseParams &params);
-bool CanApplyFineDenoise(const TFineDenoiseParams &params);
-bool ApplyFineDenoise(THdrImage &image, const TRect &rect, const THdrImage *unfiltered,
-                      const TFineDenoiseParams &params);
+// The full Denoise and FineDenoise read their samples from an unfiltered
+// copy of the area, which Apply takes first.
+bool CanApply(const TDenoiseParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TDenoiseParams &params);
+bool CanApply(const TFineDenoiseParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TFineDenoiseParams &params);

@@ -26,7 +26,7 @@ void ProcessPatch(THdrImage &patch, const TRadialRetouchParams &p)
         Saturation(patch, SliderPercent(p.Saturation), all);
         Gamma(patch, SliderToExponent(p.Gamma), all);
         break;
-    case rfToneMapping: ToneMapImage(patch, 3, false, 0, all); break;
+    case rfToneMapping: ToneMapImage(patch, tmJimAndRichard, false, 0, all); break;
     case rfSoften: GaussianBlur(patch, 5, 0, all); break;
     case rfMicroDetails: MicroDetails(patch, false, 7, 1.0f, all); break;
     default: break;
@@ -35,7 +35,7 @@ void ProcessPatch(THdrImage &patch, const TRadialRetouchParams &p)
 
 } // namespace
 
-bool CanApplyRadialRetouch(const TRadialRetouchParams &params)
+bool CanApply(const TRadialRetouchParams &params)
 {
     return params.X >= 0 && params.Y >= 0;
 }
@@ -53,35 +53,33 @@ float RadialFalloff(float t, float c)
     return float(std::cos(std::numbers::pi / 2 * double(PowerPositive(t, e))));
 }
 
-bool ApplyRadialRetouch(THdrImage &image, const TRect &rect, const TRadialRetouchParams &params)
+bool Apply(THdrImage &image, const TRect &area, const TRadialRetouchParams &params)
 {
-    if (!CanApplyRadialRetouch(params) || params.Amount <= 0)
-        return false;
-    TRect area = rect;
-    if (!ClipToImage(area, image) || !IntersectRects(area, RadialRetouchRect(params), area))
-        return false;
-    THdrImage patch(area.Width(), area.Height());
-    CopyRect(&image, area, &patch, 0, 0, WholeRect);
-    ProcessPatch(patch, params);
+    return ApplyChecked(params, [&](const TRadialRetouchParams &p) {
+        TRect r = area;
+        if (p.Amount <= 0 || !ClipToImage(r, image) || !IntersectRects(r, RadialRetouchRect(p), r))
+            return;
+        THdrImage patch(r.Width(), r.Height());
+        CopyRect(&image, r, &patch, 0, 0, WholeRect);
+        ProcessPatch(patch, p);
 
-    // The weight depends only on the rounded distance: one entry per pixel
-    // of radius.
-    const int radius = std::clamp(params.Radius, MinRetouchRadius, MaxRetouchRadius);
-    const float amount = float(std::min(params.Amount, 100)) / 100.0f;
-    const float c = 1 + 0.25f * float(std::clamp(params.Contour, 0, MaxRetouchContour));
-    std::vector<float> weight(static_cast<size_t>(radius));
-    for (int d = 0; d < radius; ++d)
-        weight[size_t(d)] = RadialFalloff(float(d) / float(radius), c) * amount;
+        // The weight depends only on the rounded distance: one entry per
+        // pixel of radius.
+        const float amount = float(p.Amount) / 100.0f;
+        const float c = 1 + 0.25f * float(p.Contour);
+        std::vector<float> weight(static_cast<size_t>(p.Radius));
+        for (int d = 0; d < p.Radius; ++d)
+            weight[size_t(d)] = RadialFalloff(float(d) / float(p.Radius), c) * amount;
 
-    SetBlendMode(params.Mode);
-    ForEachRow(image, area, [&](TRawHdr row, int left, int right, int y) {
-        const TRawHdr top = patch.Row(y - area.Top);
-        const double dy = double(y - params.Y);
-        for (int x = left; x < right; ++x) {
-            const int d = RoundEven(std::hypot(double(x - params.X), dy));
-            if (d < radius)
-                BlendPixel(top[x - area.Left], row[x], weight[size_t(d)]);
-        }
+        SetBlendMode(p.Mode);
+        ForEachRow(image, r, [&](TRawHdr row, int left, int right, int y) {
+            const TRawHdr top = patch.Row(y - r.Top);
+            const double dy = double(y - p.Y);
+            for (int x = left; x < right; ++x) {
+                const int d = RoundEven(std::hypot(double(x - p.X), dy));
+                if (d < p.Radius)
+                    BlendPixel(top[x - r.Left], row[x], weight[size_t(d)]);
+            }
+        });
     });
-    return true;
 }

@@ -11,13 +11,12 @@
 // keeps the full effect further out. Pixels at the radius or beyond are
 // left alone. Only blue, green and red change; alpha is kept.
 //
-// Shared rules: the area is clipped to the image; without a centre, with a
-// zero amount or an empty area the image is left as it is and the
-// operation returns false.
+// The operation form of image/HdrOps.h: without a centre (CanApply false),
+// with a zero amount or an empty area the image is left as it is.
 #pragma once
 
 #include "adjust/HdrLayers.h"
-#include "image/HdrImg.h"
+#include "image/HdrOps.h"
 
 enum TRetouchFilter {
     rfNone,
@@ -45,14 +44,30 @@ struct TRadialRetouchParams {
     int Radius = 50;       // 10..1000 pixels
     int Contour = 3;       // "Progressive contour" 0..12
     int Amount = 90;       // percent 0..100
+
+    static constexpr auto Fields();
 };
 inline constexpr int MinRetouchRadius = 10, MaxRetouchRadius = 1000;
 inline constexpr int MaxRetouchContour = 12;
 
+constexpr auto TRadialRetouchParams::Fields()
+{
+    using P = TRadialRetouchParams;
+    return std::tuple{Field("Filter", &P::Filter, rfNone, rfMicroDetails),
+                      Field("Mode", &P::Mode, bmNormal, bmColor),
+                      Field("Luminosity", &P::Luminosity, -100, 100),
+                      Field("Contrast", &P::Contrast, -100, 100),
+                      Field("Saturation", &P::Saturation, -100, 100),
+                      Field("Gamma", &P::Gamma, -100, 100),
+                      Field("Radius", &P::Radius, MinRetouchRadius, MaxRetouchRadius),
+                      Field("Contour", &P::Contour, 0, MaxRetouchContour),
+                      Field("Amount", &P::Amount, 0, 100)};
+}
+
 // A centre has been chosen.
-bool CanApplyRadialRetouch(const TRadialRetouchParams &params);
+bool CanApply(const TRadialRetouchParams &params);
 // The disc's bounding square (before clipping).
 TRect RadialRetouchRect(const TRadialRetouchParams &params);
 // f(t) for t in 0..1 and c = 1 + contour / 4.
 float RadialFalloff(float t, float c);
-bool ApplyRadialRetouch(THdrImage &image, const TRect &rect, const TRadialRetouchParams &params);
+bool Apply(THdrImage &image, const TRect &area, const TRadialRetouchParams &params);

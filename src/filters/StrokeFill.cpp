@@ -45,6 +45,36 @@ void FillSelectionIn(THdrImage &image, const TSelectionOutline &sel, bool invert
         EraseThroughMask(mask.Mask, image, mask.Origin.X, mask.Origin.Y);
 }
 
+// The outline of the selection (or the image's border) with the record's
+// pen, drawn within clip.
+void StrokeSelection(THdrImage &image, const TRect &clip, const TStrokeFillParams &p, const TSelectionOutline &sel)
+{
+    TStrokeRecord pen;
+    pen.Color = p.StrokeColor | 0xFF000000u;
+    pen.Style = p.Style;
+    pen.Width = p.Width;
+    TShapeData outline;
+    outline.StrokeColor = pen.Color;
+    TRect box;
+    BeginDraw(image, clip);
+    SetPenFromStroke(pen);
+    if (!sel.Shown || sel.Inverted) {
+        // The border of the image, the pen kept inside it.
+        const int e = (pen.Width - 1) / 2;
+        const TRect r = image.BoundsRect();
+        box = {r.Left + e, r.Top + e, r.Right - (pen.Width - 1 - e), r.Bottom - (pen.Width - 1 - e)};
+    } else {
+        outline.Kind = sel.Shape.Kind;
+        outline.Points = sel.Shape.Points;
+        outline.Closed = 1;
+        box = sel.Box;
+        if (outline.Kind != skRectangle)
+            SetAntialias(true);
+    }
+    DrawShape(outline, InclusiveF(box));
+    EndDraw();
+}
+
 } // namespace
 
 bool HasSelection(const TSelectionOutline &sel)
@@ -76,51 +106,28 @@ void FillSelection(THdrImage &image, const TSelectionOutline &sel, bool invert, 
     FillSelectionIn(image, sel, invert, color, WholeRect);
 }
 
-bool CanApplyStrokeFill(const TStrokeFillParams &params)
+bool CanApply(const TStrokeFillParams &params)
 {
     return params.Stroke || params.Fill;
 }
 
 TRect StrokeFillArea(const TStrokeFillParams &params, const TSelectionOutline &sel, const THdrImage &image)
 {
-    const int w = std::clamp(params.Width, 1, MaxStrokeWidth);
+    const int w = ClampToRanges(params).Width;
     return IntersectRects(InflateRect(SelectionRect(sel, image), w, w), image.BoundsRect());
 }
 
-bool ApplyStrokeFill(THdrImage &image, const TRect &rect, const TStrokeFillParams &params, const TSelectionOutline &sel)
+bool Apply(THdrImage &image, const TRect &area, const TStrokeFillParams &params, const TSelectionOutline &sel)
 {
-    TRect clip = rect;
-    if (!CanApplyStrokeFill(params) || !ClipToImage(clip, image))
-        return false;
-    if (params.Fill) {
-        const TColor32 alpha = TColor32(RoundEven(255.0 * std::clamp(params.Alpha, 0, 100) / 100.0));
-        FillSelectionIn(image, sel, false, (params.FillColor & 0x00FFFFFFu) | (alpha << 24), clip);
-    }
-    if (params.Stroke) {
-        TStrokeRecord pen;
-        pen.Color = params.StrokeColor | 0xFF000000u;
-        pen.Style = std::clamp(params.Style, int(psSolid), int(psDashDotDot));
-        pen.Width = std::clamp(params.Width, 1, MaxStrokeWidth);
-        TShapeData outline;
-        outline.StrokeColor = pen.Color;
-        TRect box;
-        BeginDraw(image, clip);
-        SetPenFromStroke(pen);
-        if (!sel.Shown || sel.Inverted) {
-            // The border of the image, the pen kept inside it.
-            const int e = (pen.Width - 1) / 2;
-            const TRect r = image.BoundsRect();
-            box = {r.Left + e, r.Top + e, r.Right - (pen.Width - 1 - e), r.Bottom - (pen.Width - 1 - e)};
-        } else {
-            outline.Kind = sel.Shape.Kind;
-            outline.Points = sel.Shape.Points;
-            outline.Closed = 1;
-            box = sel.Box;
-            if (outline.Kind != skRectangle)
-                SetAntialias(true);
+    return ApplyChecked(params, [&](const TStrokeFillParams &p) {
+        TRect clip = area;
+        if (!ClipToImage(clip, image))
+            return;
+        if (p.Fill) {
+            const TColor32 alpha = TColor32(RoundEven(255.0 * p.Alpha / 100.0));
+            FillSelectionIn(image, sel, false, (p.FillColor & 0x00FFFFFFu) | (alpha << 24), clip);
         }
-        DrawShape(outline, InclusiveF(box));
-        EndDraw();
-    }
-    return true;
+        if (p.Stroke)
+            StrokeSelection(image, clip, p, sel);
+    });
 }

@@ -10,13 +10,14 @@
 // through its coverage mask (inverted with invert), a plain rectangle or
 // no selection over the selection rectangle.
 //
-// Shared rules: nothing happens on an empty image or when no part of the
-// operation is on; the pixels are composited with the colour-over-pixel
-// blend, so alpha is built up.
+// Stroke and fill keeps the operation form of image/HdrOps.h, with the
+// selection it follows as a fourth argument: without stroke and fill
+// (CanApply false) or on an empty image nothing happens. The pixels are
+// composited with the colour-over-pixel blend, so alpha is built up.
 #pragma once
 
 #include "filters/DrawEngine.h"
-#include "image/HdrImg.h"
+#include "image/HdrOps.h"
 
 // The selection as these operations see it.
 struct TSelectionOutline {
@@ -56,14 +57,23 @@ struct TStrokeFillParams {
     int Style = psSolid;             // 0..4
     bool Fill = true;
     TColor32 FillColor = 0xFFFFFF; // alpha ignored
-    int Alpha = 100;               // fill opacity, percent 10..100
+    int Alpha = 100;               // fill opacity, percent (the dialog offers 10..100)
+
+    static constexpr auto Fields();
 };
 inline constexpr int MaxStrokeWidth = 30;
 
-bool CanApplyStrokeFill(const TStrokeFillParams &params);
+constexpr auto TStrokeFillParams::Fields()
+{
+    using P = TStrokeFillParams;
+    return std::tuple{Field("Width", &P::Width, 1, MaxStrokeWidth),
+                      Field("Style", &P::Style, int(psSolid), int(psDashDotDot)), Field("Alpha", &P::Alpha, 0, 100)};
+}
+
+// Stroke or fill is on.
+bool CanApply(const TStrokeFillParams &params);
 // What the operation may change: the selection rectangle grown by the pen
 // width, cut to the image.
 TRect StrokeFillArea(const TStrokeFillParams &params, const TSelectionOutline &sel, const THdrImage &image);
-// Draws within rect (WholeRect for all the operation reaches).
-bool ApplyStrokeFill(THdrImage &image, const TRect &rect, const TStrokeFillParams &params,
-                     const TSelectionOutline &sel);
+// Draws within area (WholeRect for all the operation reaches).
+bool Apply(THdrImage &image, const TRect &area, const TStrokeFillParams &params, const TSelectionOutline &sel);

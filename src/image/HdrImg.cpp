@@ -3,7 +3,9 @@
 #include "image/HdrOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -293,6 +295,52 @@ bool THdrImage::HasTransparency() const
                 return true;
     }
     return false;
+}
+
+namespace {
+
+// f(channel index, value) for the four channels of every pixel.
+template <class F> void ForEachChannel(const THdrImage &image, F &&f)
+{
+    for (int y = 0; y < image.Height(); ++y) {
+        TPixelHdr *row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x) {
+            TPixelHdr &p = row[x];
+            f(0, p.Blue);
+            f(1, p.Green);
+            f(2, p.Red);
+            f(3, p.Alpha);
+        }
+    }
+}
+
+} // namespace
+
+int64_t ReplaceNonFiniteValues(THdrImage &image)
+{
+    int64_t count = 0;
+    ForEachChannel(image, [&](int, float v) { count += !std::isfinite(v); });
+    if (count == 0)
+        return 0;
+    float lo[4], hi[4];
+    std::fill(lo, lo + 4, std::numeric_limits<float>::infinity());
+    std::fill(hi, hi + 4, -std::numeric_limits<float>::infinity());
+    ForEachChannel(image, [&](int c, float v) {
+        if (std::isfinite(v)) {
+            lo[c] = std::min(lo[c], v);
+            hi[c] = std::max(hi[c], v);
+        }
+    });
+    for (int c = 0; c < 4; ++c)
+        if (lo[c] > hi[c])
+            lo[c] = hi[c] = 0;
+    ForEachChannel(image, [&](int c, float &v) {
+        if (std::isnan(v))
+            v = 0;
+        else if (std::isinf(v))
+            v = v > 0 ? hi[c] : lo[c];
+    });
+    return count;
 }
 
 bool THdrImage::IsOutOfRange() const

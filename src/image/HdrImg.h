@@ -296,7 +296,37 @@ void BlendRect(const THdrImage *source, TRect sourceRect, THdrImage *target, int
 void FillRectRGB(const TPixelHdr &colour, THdrImage *image, const TRect &rect, float opacity);
 void FillRectBlend(const TPixelHdr &colour, THdrImage *image, const TRect &rect, float opacity);
 
+// Values that are not finite numbers, which files written by renderers and
+// HDR merges may hold, would spread through every operation: NaN becomes
+// 0, +Inf and -Inf the largest and smallest finite value of the same
+// channel (0 when the channel has none). Returns how many were replaced.
+int64_t ReplaceNonFiniteValues(THdrImage &image);
+
 // ---------------------------------------------------------------- sampler
+
+// The nine interpolation filters, in the order of the dialogs' lists and
+// of the batch script's keywords. ipAutomatic lets the resizer choose
+// (AutoFilter); it means nothing elsewhere.
+enum TInterpolation : int {
+    ipAutomatic = -1,
+    ipNearest = 0,
+    ipBilinear,
+    ipHermite,
+    ipBell,
+    ipBicubic,
+    ipSpline,
+    ipLagrange,
+    ipMitchell,
+    ipLanczos
+};
+inline constexpr int InterpolationCount = 9;
+
+// THdrManager's filter number of an interpolation filter: one higher (its
+// 0 and 1 both take the nearest pixel).
+inline int SamplerFilter(TInterpolation filter)
+{
+    return filter >= ipNearest && filter <= ipLanczos ? int(filter) + 1 : 1;
+}
 
 // Reads an image at fractional positions with filter 0..9 (nearest,
 // bilinear, Hermite, bell, bicubic, B-spline, Lagrange, Mitchell,

@@ -1,10 +1,15 @@
 #include "image/HdrProgress.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
 namespace {
+
+// Lock-free, so that a signal handler may set it.
+std::atomic<bool> Stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 constexpr double FirstReportDelay = 1.2;
 constexpr double ReportInterval = 0.3;
@@ -37,9 +42,18 @@ TProgressState &State()
 
 } // namespace
 
-void SetProgressHooks(TProgressHooks *hooks) { State().Hooks = hooks; }
-TProgressHooks *ProgressHooks() { return State().Hooks; }
-void SetProgressClock(std::function<double()> clock) { State().Clock = clock ? std::move(clock) : SteadySeconds; }
+void SetProgressHooks(TProgressHooks *hooks)
+{
+    State().Hooks = hooks;
+}
+TProgressHooks *ProgressHooks()
+{
+    return State().Hooks;
+}
+void SetProgressClock(std::function<double()> clock)
+{
+    State().Clock = clock ? std::move(clock) : SteadySeconds;
+}
 
 void PushBusy()
 {
@@ -57,7 +71,10 @@ void PopBusy()
         s.Hooks->BusyEnd();
 }
 
-bool IsBusy() { return State().BusyCount > 0; }
+bool IsBusy()
+{
+    return State().BusyCount > 0;
+}
 
 void SetProgressPasses(int passes)
 {
@@ -120,4 +137,20 @@ void EndProgress()
         ++s.Pass;
 }
 
-bool ProgressOpen() { return State().Open; }
+bool ProgressOpen()
+{
+    return State().Open;
+}
+
+void RequestStop()
+{
+    Stop.store(true, std::memory_order_relaxed);
+}
+bool StopRequested()
+{
+    return Stop.load(std::memory_order_relaxed);
+}
+void ClearStopRequest()
+{
+    Stop.store(false, std::memory_order_relaxed);
+}

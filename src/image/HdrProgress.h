@@ -35,3 +35,32 @@ void StepProgress(int position);
 void EndProgress();
 // True between BeginProgress and EndProgress.
 bool ProgressOpen();
+
+// Stopping long work. RequestStop may come from a signal handler or
+// another thread (it only sets a flag). The row loops of image/HdrOps.h
+// and every loop that reports progress check StopRequested between rows
+// and end early, leaving the image partly processed: whoever runs the
+// operation restores it (its undo step) and clears the request before the
+// next operation.
+void RequestStop();
+bool StopRequested();
+void ClearStopRequest();
+
+// Busy state for a scope, also when it is left by an exception.
+class TBusyScope {
+public:
+    TBusyScope() { PushBusy(); }
+    ~TBusyScope() { PopBusy(); }
+    TBusyScope(const TBusyScope &) = delete;
+    TBusyScope &operator=(const TBusyScope &) = delete;
+};
+
+// BeginProgress(steps) for a scope; EndProgress also when it is left by an
+// exception.
+class TProgressScope {
+public:
+    explicit TProgressScope(int steps) { BeginProgress(steps); }
+    ~TProgressScope() { EndProgress(); }
+    TProgressScope(const TProgressScope &) = delete;
+    TProgressScope &operator=(const TProgressScope &) = delete;
+};

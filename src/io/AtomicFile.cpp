@@ -4,54 +4,209 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
-static mode_t NewFileMode()
+namespace {
+
+constexpr char Marker[] = ".lumini-";
+constexpr size_t MarkerBytes = sizeof(Marker) - 1, RandomBytes = 6, MaxBaseBytes = 200;
+constexpr time_t StaleSeconds = 24 * 60 * 60;
+
+bool &UnnamedFiles()
+{
+    static bool on = true;
+    return on;
+}
+
+mode_t NewFileMode()
 {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
 }
 
+bool IsRandomLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// "FOLDER/.NAME.lumini-" without the random part.
+std::string TemporaryPrefix(const std::string &folder, const std::string &name)
+{
+    std::string base = ExtractFileName(name);
+    if (base.size() > MaxBaseBytes)
+        base.resize(MaxBaseBytes);
+    return folder + "/." + base + Marker;
+}
+
+std::string RandomLetters()
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::string s(RandomBytes, 'x');
+    for (char &c : s)
+        c = letters[generator() % (sizeof(letters) - 1)];
+    return s;
+}
+
+// Temporaries of this user older than a day: left by a killed process.
+void RemoveStaleTemporaries(const std::string &folder)
+{
+    DIR *dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    const time_t now = std::time(nullptr);
+    while (const dirent *entry = readdir(dir)) {
+        struct stat st {};
+        if (IsTemporaryFileName(entry->d_name) && fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_uid == geteuid() && now - st.st_mtime > StaleSeconds)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+std::string Failed(const std::string &what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
+// Makes the rename itself durable; a folder that cannot be synced is no
+// reason to fail a save that is complete.
+void SyncFolder(const std::string &folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+class TTemporary {
+public:
+    ~TTemporary()
+    {
+        if (!FLinked.empty())
+            unlink(FLinked.c_str());
+        if (FFile.Fd >= 0)
+            close(FFile.Fd);
+    }
+
+    const TTemporaryFile &File() const { return FFile; }
+
+    // An unnamed file when the folder's file system has them (and the
+    // process can reach it through /proc), otherwise a named one; false
+    // with `error` set when the folder takes no new file at all.
+    bool Create(const std::string &folder, const std::string &prefix, mode_t mode, std::string &error)
+    {
+        if (UnnamedFiles()) {
+            FFile.Fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+            if (FFile.Fd >= 0) {
+                FFile.Name = "/proc/self/fd/" + std::to_string(FFile.Fd);
+                if (access(FFile.Name.c_str(), F_OK) == 0)
+                    return true;
+                close(FFile.Fd);
+                FFile.Fd = -1;
+            } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+                error = Failed("cannot create a file in \"" + folder + "\"");
+                return false;
+            }
+        }
+        std::string pattern = prefix + std::string(RandomBytes, 'X');
+        FFile.Fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (FFile.Fd < 0) {
+            error = Failed("cannot create a file in \"" + folder + "\"");
+            return false;
+        }
+        FFile.Name = FLinked = pattern;
+        return true;
+    }
+
+    // On disk with its final permissions, then renamed over `name`.
+    bool Commit(const std::string &name, const std::string &prefix, mode_t mode, std::string &error)
+    {
+        fchmod(FFile.Fd, mode);
+        if (fsync(FFile.Fd) != 0) {
+            error = Failed("cannot write the file");
+            return false;
+        }
+        while (FLinked.empty()) {
+            const std::string linked = prefix + RandomLetters();
+            if (linkat(AT_FDCWD, FFile.Name.c_str(), AT_FDCWD, linked.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                FLinked = linked;
+            else if (errno != EEXIST) {
+                error = Failed("cannot name the new file");
+                return false;
+            }
+        }
+        if (rename(FLinked.c_str(), name.c_str()) != 0) {
+            error = Failed("cannot replace the file");
+            return false;
+        }
+        FLinked.clear();
+        return true;
+    }
+
+private:
+    TTemporaryFile FFile;
+    std::string FLinked; // the temporary's name while it has one
+};
+
+} // namespace
+
+bool IsTemporaryFileName(const std::string &fileName)
+{
+    const size_t marker =
+        fileName.size() >= MarkerBytes + RandomBytes ? fileName.size() - MarkerBytes - RandomBytes : std::string::npos;
+    if (fileName.size() < 2 + MarkerBytes + RandomBytes || fileName[0] != '.' ||
+        fileName.compare(marker, MarkerBytes, Marker) != 0)
+        return false;
+    for (size_t i = marker + MarkerBytes; i < fileName.size(); ++i)
+        if (!IsRandomLetter(fileName[i]))
+            return false;
+    return true;
+}
+
+void SetUnnamedTemporaryFiles(bool on)
+{
+    UnnamedFiles() = on;
+}
+
 bool WriteFileAtomically(const std::string &name, std::string &error,
-                         const std::function<bool(const std::string &)> &write)
+                         const std::function<bool(const TTemporaryFile &)> &write)
 {
     std::string folder = ExtractFileDir(name);
     if (folder.empty())
         folder = ".";
-    std::string base = ExtractFileName(name);
-    if (base.size() > 200)
-        base.resize(200);
-    std::string pattern = folder + "/." + base + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        error = "cannot create a file in \"" + folder + "\": " + std::strerror(errno);
+    struct stat old {};
+    const bool exists = stat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // The rename would replace a file the user protected against changes
+    // (root passes every access test, but not the mode's write bits).
+    if (exists && (old.st_mode & 0222) == 0) {
+        error = "the file is read-only";
         return false;
     }
-    close(fd);
-    const std::string temporary = pattern;
-    struct stat old {};
-    const mode_t mode = stat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : NewFileMode();
-    if (!write(temporary)) {
-        unlink(temporary.c_str());
+    if (exists && access(name.c_str(), W_OK) != 0) {
+        error = Failed("cannot replace the file");
+        return false;
+    }
+    const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
+    RemoveStaleTemporaries(folder);
+    const std::string prefix = TemporaryPrefix(folder, name);
+    TTemporary temporary;
+    if (!temporary.Create(folder, prefix, mode, error))
+        return false;
+    if (!write(temporary.File())) {
         if (error.empty())
             error = "the file could not be written";
         return false;
     }
-    chmod(temporary.c_str(), mode);
-    // The data must be on disk before the name points at it, or a crash
-    // right after the rename could leave an empty file in place of the old.
-    const int sync = open(temporary.c_str(), O_RDONLY);
-    if (sync >= 0) {
-        fsync(sync);
-        close(sync);
-    }
-    if (rename(temporary.c_str(), name.c_str()) != 0) {
-        error = std::string("cannot replace the file: ") + std::strerror(errno);
-        unlink(temporary.c_str());
+    if (!temporary.Commit(name, prefix, mode, error))
         return false;
-    }
+    SyncFolder(folder);
     return true;
 }

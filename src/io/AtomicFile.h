@@ -1,13 +1,39 @@
 // Replacing a file without ever leaving a partial one.
+//
+// The new content goes into an unnamed file (O_TMPFILE) in the target's
+// folder; only once it is complete and on disk does it get a name, a
+// hidden temporary one, which is then renamed over the target. A process
+// killed while writing leaves nothing behind, since an unnamed file
+// vanishes with its last descriptor. Where the file system has no unnamed
+// files, the content goes into a named temporary file from the start.
+//
+// Temporary names follow one pattern, ".NAME.lumini-XXXXXX" (NAME cut to
+// 200 bytes, X letters and digits). What a killed process can still leave
+// (a named temporary of the fallback, or one caught between its link and
+// its rename) is removed by a later save into the same folder once it is
+// more than a day old and belongs to the same user.
 #pragma once
 
 #include <functional>
 #include <string>
 
-// Calls write(temporaryName) for a new temporary file in the folder of
-// `name`; when it succeeds the temporary file takes the permissions of the
-// file it replaces (or the usual ones for a new file) and is renamed over
-// `name`. On any failure the temporary file is removed, `name` is left as it
-// was, `error` says why, and the result is false.
+struct TTemporaryFile {
+    int Fd = -1;      // open for reading and writing, at offset 0
+    std::string Name; // opens the same file (for an unnamed one "/proc/self/fd/N")
+};
+
+// Calls write(temporary file) for a new temporary file in the folder of
+// `name`; when it succeeds the file is flushed to disk, takes the
+// permissions of the file it replaces (or the usual ones for a new file) and
+// is renamed over `name`. On any failure nothing stays behind, `name` is left
+// as it was, `error` says why (a writer may set it first), and the result is
+// false.
 bool WriteFileAtomically(const std::string &name, std::string &error,
-                         const std::function<bool(const std::string &temporaryName)> &write);
+                         const std::function<bool(const TTemporaryFile &temporary)> &write);
+
+// Unnamed temporary files are used where the file system has them; off
+// forces named ones (for tests of the fallback).
+void SetUnnamedTemporaryFiles(bool on);
+
+// True for a name of the temporary-file pattern.
+bool IsTemporaryFileName(const std::string &fileName);

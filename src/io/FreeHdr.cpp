@@ -3,8 +3,10 @@
 #include "io/AtomicFile.h"
 #include "io/FileFormats.h"
 #include "io/IoWorker.h"
+#include "io/TiffIptc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +125,74 @@ bool TBmpFree::Load(FORMAT format, const std::string &name, int flags)
 bool TBmpFree::Save(FORMAT format, const std::string &name, int flags)
 {
     return FHandle && Api().Save(format, FHandle, name.c_str(), flags) != 0;
+}
+
+namespace {
+
+// The library's writes through a stream that remembers the first error.
+struct TWriteHandle {
+    std::FILE *File = nullptr;
+    int Error = 0;
+    void Failed()
+    {
+        if (!Error)
+            Error = errno ? errno : EIO;
+    }
+};
+
+unsigned ReadProc(void *buffer, unsigned size, unsigned count, void *handle)
+{
+    return unsigned(std::fread(buffer, size, count, static_cast<TWriteHandle *>(handle)->File));
+}
+
+unsigned WriteProc(void *buffer, unsigned size, unsigned count, void *handle)
+{
+    auto *h = static_cast<TWriteHandle *>(handle);
+    const size_t n = std::fwrite(buffer, size, count, h->File);
+    if (n != count)
+        h->Failed();
+    return unsigned(n);
+}
+
+int SeekProc(void *handle, long offset, int origin)
+{
+    return std::fseek(static_cast<TWriteHandle *>(handle)->File, offset, origin);
+}
+
+long TellProc(void *handle)
+{
+    return std::ftell(static_cast<TWriteHandle *>(handle)->File);
+}
+
+} // namespace
+
+bool TBmpFree::Save(FORMAT format, int fd, int flags, std::string &error)
+{
+    if (!FHandle)
+        return false;
+    if (!Api().SaveToHandle)
+        return Save(format, "/proc/self/fd/" + std::to_string(fd), flags);
+    const int copy = dup(fd);
+    TWriteHandle handle;
+    handle.File = copy >= 0 ? fdopen(copy, "w+b") : nullptr;
+    if (!handle.File) {
+        error = std::string("cannot write the file: ") + std::strerror(errno);
+        if (copy >= 0)
+            close(copy);
+        return false;
+    }
+    TIo io{ReadProc, WriteProc, SeekProc, TellProc};
+    errno = 0;
+    const bool saved = Api().SaveToHandle(format, FHandle, &io, &handle, flags) != 0;
+    if (std::fflush(handle.File) != 0)
+        handle.Failed();
+    if (std::fclose(handle.File) != 0)
+        handle.Failed();
+    if (handle.Error) {
+        error = std::string("cannot write the file: ") + std::strerror(handle.Error);
+        return false;
+    }
+    return saved;
 }
 
 // ---------------------------------------------------------------- formats
@@ -370,20 +440,28 @@ bool BitmapToHdr(TBmpFree *bitmap, THdrImage *image, TFreeExtraData &extra)
     return BitmapToRows(*bitmap, rows, extra);
 }
 
+namespace {
+
+// Where a save goes: an open file, or without one a file name.
+struct TSaveDestination {
+    int Fd = -1;
+    std::string Name;
+};
+
 // Resolution, metadata and the library's save call shared by both writers.
-static bool FinishSave(TBmpFree &bitmap, int width, int height, const std::string &name, TFreeExtraData &extra)
+bool FinishSave(TBmpFree &bitmap, int width, int height, const TSaveDestination &to, TFreeExtraData &extra)
 {
     bitmap.SetResolutionX(extra.ResolutionX / 2.54);
     bitmap.SetResolutionY(extra.ResolutionY / 2.54);
     WriteMetadata(bitmap, extra, width, height);
-    if (!bitmap.Save(extra.Format, name, extra.Flags)) {
+    const bool saved = to.Fd >= 0 ? bitmap.Save(extra.Format, to.Fd, extra.Flags, extra.Error)
+                                  : bitmap.Save(extra.Format, to.Name, extra.Flags);
+    if (!saved && extra.Error.empty())
         extra.Error = "the image library could not write the file";
-        return false;
-    }
-    return true;
+    return saved;
 }
 
-static bool RowsToBitmap8(TRowSource &rows, const std::string &name, TFreeExtraData &extra)
+bool RowsToBitmap8(TRowSource &rows, const TSaveDestination &to, TFreeExtraData &extra)
 {
     const bool alpha = extra.Format != FIF_JPEG && extra.Alpha;
     const int w = rows.Width(), h = rows.Height();
@@ -410,10 +488,10 @@ static bool RowsToBitmap8(TRowSource &rows, const std::string &name, TFreeExtraD
             }
         }
     }
-    return FinishSave(bitmap, w, h, name, extra);
+    return FinishSave(bitmap, w, h, to, extra);
 }
 
-static bool RowsToBitmapFloat(TRowSource &rows, const std::string &name, TFreeExtraData &extra)
+bool RowsToBitmapFloat(TRowSource &rows, const TSaveDestination &to, TFreeExtraData &extra)
 {
     const bool alpha = extra.Format != FIF_HDR && extra.Alpha;
     const int w = rows.Width(), h = rows.Height();
@@ -435,19 +513,21 @@ static bool RowsToBitmapFloat(TRowSource &rows, const std::string &name, TFreeEx
                 Write<float>(d + 12, s[x].Alpha);
         }
     }
-    return FinishSave(bitmap, w, h, name, extra);
+    return FinishSave(bitmap, w, h, to, extra);
 }
+
+} // namespace
 
 bool HdrToBitmap8(const THdrImage &image, const std::string &name, TFreeExtraData &extra)
 {
     TImageSource rows(image);
-    return RowsToBitmap8(rows, name, extra);
+    return RowsToBitmap8(rows, {-1, name}, extra);
 }
 
 bool HdrToBitmapFloat(const THdrImage &image, const std::string &name, TFreeExtraData &extra)
 {
     TImageSource rows(image);
-    return RowsToBitmapFloat(rows, name, extra);
+    return RowsToBitmapFloat(rows, {-1, name}, extra);
 }
 
 // ---------------------------------------------------------------- load and save
@@ -527,12 +607,14 @@ bool CheckImageSize(int64_t w, int64_t h, int bitsPerPixel, TFreeExtraData &extr
 namespace {
 
 // Reads only the header, where possible, so that a file claiming a huge
-// size is refused before anything is allocated for it.
+// size is refused before anything is allocated for it, and so that a
+// header the library struggles with is met within the header's time limit
+// of the worker (io/IoWorker.h).
 bool CheckHeaderSize(FORMAT format, const std::string &name, int flags, TFreeExtraData &extra)
 {
     int64_t w, h;
-    if (format == FIF_EXR && PeekExrSize(name, w, h))
-        return CheckImageSize(w, h, 128, extra);
+    if (format == FIF_EXR && PeekExrSize(name, w, h) && !CheckImageSize(w, h, 128, extra))
+        return false;
     const TApi &api = Api();
     if (!api.FIFSupportsNoPixels || !api.FIFSupportsNoPixels(format))
         return true;
@@ -562,6 +644,7 @@ bool LoadWithLibrary(TRowTarget &rows, const std::string &name, TFreeExtraData &
     extra.Flags = extra.Format == FIF_JPEG ? JPEG_EXIFROTATE : 0;
     if (!CheckHeaderSize(extra.Format, name, extra.Flags, extra))
         return false;
+    rows.HeaderRead();
     TBmpFree bitmap;
     if (!bitmap.Load(extra.Format, name, extra.Flags)) {
         extra.Error = access(name.c_str(), R_OK) != 0 ? std::string("the file cannot be read")
@@ -586,6 +669,7 @@ bool LoadImageFile(THdrImage *image, const std::string &name, TFreeExtraData &ex
         return false;
     image->Clear();
     extra.Error.clear();
+    extra.NonFiniteValues = 0;
     bool ok = false;
     try {
         if (IsLibraryLoaded()) {
@@ -606,12 +690,23 @@ bool LoadImageFile(THdrImage *image, const std::string &name, TFreeExtraData &ex
             extra.Error = "the file could not be read";
         return false;
     }
+    extra.NonFiniteValues = ReplaceNonFiniteValues(*image);
+    if (extra.NonFiniteValues > 0 && extra.HdrState != 0)
+        extra.HdrState = image->IsOutOfRange() ? 1 : 2;
     if (IsLibraryLoaded() && CheckFileExtension)
         CheckExtension(name, extra.Format);
     return true;
 }
 
-bool SaveWithLibrary(TRowSource &rows, const std::string &name, const std::string &target, TFreeExtraData &extra)
+std::string NonFiniteNote(int64_t count)
+{
+    if (count <= 0)
+        return {};
+    return count == 1 ? std::string("1 value that was not a finite number was replaced")
+                      : std::to_string(count) + " values that were not finite numbers were replaced";
+}
+
+bool SaveWithLibrary(TRowSource &rows, const std::string &name, int target, TFreeExtraData &extra)
 {
     if (extra.Format == FIF_UNKNOWN)
         extra.Format = FormatFromName(name);
@@ -621,13 +716,17 @@ bool SaveWithLibrary(TRowSource &rows, const std::string &name, const std::strin
     }
     if (extra.Format == FIF_HDR || extra.Format == FIF_EXR)
         extra.Gamma = extra.HdrState != 0 ? 1.0f : 2.2f;
+    // The library's default for OpenEXR is half floats, which would drop 13
+    // bits of every value; PIZ compresses floats without loss.
+    if (extra.Format == FIF_EXR && extra.Flags == 0)
+        extra.Flags = EXR_FLOAT | EXR_PIZ;
     switch (extra.Format) {
+    case FIF_TIFF: return RowsToBitmap8(rows, {target, {}}, extra) && MendTiffIptc(target, extra.Metadata, extra.Error);
     case FIF_BMP:
     case FIF_JPEG:
-    case FIF_PNG:
-    case FIF_TIFF: return RowsToBitmap8(rows, target, extra);
+    case FIF_PNG: return RowsToBitmap8(rows, {target, {}}, extra);
     case FIF_HDR:
-    case FIF_EXR: return RowsToBitmapFloat(rows, target, extra);
+    case FIF_EXR: return RowsToBitmapFloat(rows, {target, {}}, extra);
     default: extra.Error = "this image format cannot be written"; return false;
     }
 }
@@ -643,16 +742,16 @@ bool SaveImageFile(const THdrImage *image, const std::string &name, TFreeExtraDa
         extra.Error = "no image writer is available";
         return false;
     }
-    return WriteFileAtomically(name, extra.Error, [&](const std::string &target) {
+    return WriteFileAtomically(name, extra.Error, [&](const TTemporaryFile &target) {
         try {
             if (IsLibraryLoaded()) {
                 TImageSource rows(*image);
-                return UsesIoWorker() ? SaveInWorker(*image, name, target, extra)
-                                      : SaveWithLibrary(rows, name, target, extra);
+                return UsesIoWorker() ? SaveInWorker(*image, name, target.Fd, extra)
+                                      : SaveWithLibrary(rows, name, target.Fd, extra);
             }
             if (extra.Format == fi::FIF_UNKNOWN)
                 extra.Format = FormatFromExtension(name);
-            return Codec().Write(*image, target, extra);
+            return Codec().Write(*image, target.Name, extra);
         } catch (const std::bad_alloc &) {
             extra.Error = "not enough memory to save the image";
             return false;

@@ -24,8 +24,13 @@ struct TFreeExtraData {
     int32_t Flags = 0;
     float Gamma = 0;
     TMetadata Metadata;
-    std::string Error; // why the last load or save failed
+    std::string Error;           // why the last load or save failed
+    int64_t NonFiniteValues = 0; // NaN and infinities the last load replaced
 };
+
+// The note for a load that replaced values that were not finite numbers
+// (ReplaceNonFiniteValues); empty for none.
+std::string NonFiniteNote(int64_t count);
 
 // One library bitmap; unloads it when destroyed.
 class TBmpFree {
@@ -57,6 +62,10 @@ public:
     bool ConvertTo32();
     bool Load(fi::FORMAT format, const std::string &name, int flags);
     bool Save(fi::FORMAT format, const std::string &name, int flags);
+    // Writes into the open file fd (from its current offset). A failed
+    // write of the file itself (a full disk) fails the save and sets
+    // `error`, which the library's own save by name would not notice.
+    bool Save(fi::FORMAT format, int fd, int flags, std::string &error);
 
 private:
     FIBITMAP *FHandle = nullptr;
@@ -81,6 +90,9 @@ bool CanReadFormat(int format);
 class TRowTarget {
 public:
     virtual ~TRowTarget() = default;
+    // Once, when the file's format and header are known to be readable
+    // and the library starts on its pixels.
+    virtual void HeaderRead() {}
     // Once, before the first row; may throw std::bad_alloc.
     virtual void Begin(int width, int height) = 0;
     // Row y to fill, for y = 0, 1, ...; the rows before it are complete.
@@ -112,9 +124,11 @@ float DpcmToDpi(double dotsPerCm);
 // float image and a library bitmap of that depth; extra.Error says which.
 bool CheckImageSize(int64_t width, int64_t height, int bitsPerPixel, TFreeExtraData &extra);
 
-// The quiet load and save. A save writes a temporary file in the target's
-// folder and renames it over the target only when the codec succeeded, so
-// a failed save never leaves a partial file nor damages an existing one.
+// The quiet load and save. A load replaces values that are not finite
+// numbers (ReplaceNonFiniteValues) and counts them in NonFiniteValues. A
+// save writes a temporary file in the target's folder and renames it over
+// the target only when the codec succeeded, so a failed save never leaves a
+// partial file nor damages an existing one.
 //
 // Every library call that opens the file runs in a worker process when one
 // is set (io/IoWorker.h), so that a crash inside the library fails the load
@@ -125,10 +139,10 @@ bool SaveImageFile(const THdrImage *image, const std::string &name, TFreeExtraDa
 
 // The library's part of LoadImageFile and SaveImageFile, in this process:
 // format detection, header size checks, the library's load or save and the
-// conversion. The save writes `target`, taking the format from `name`.
-// Both may throw std::bad_alloc.
+// conversion. The save writes into the open, empty file `target`, taking
+// the format from `name`. Both may throw std::bad_alloc.
 bool LoadWithLibrary(TRowTarget &rows, const std::string &name, TFreeExtraData &extra);
-bool SaveWithLibrary(TRowSource &rows, const std::string &name, const std::string &target, TFreeExtraData &extra);
+bool SaveWithLibrary(TRowSource &rows, const std::string &name, int target, TFreeExtraData &extra);
 
 // The toolkit's own readers and writers (BMP, JPEG, PNG, TIFF), used when
 // the library is missing. The core has none: the program installs them.

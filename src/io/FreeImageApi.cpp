@@ -99,6 +99,7 @@ bool LoadImageLibrary(const std::string &path)
     }
     api.FIFSupportsNoPixels =
         reinterpret_cast<fi::BOOL (*)(fi::FORMAT)>(dlsym(handle, "FreeImage_FIFSupportsNoPixels"));
+    api.SaveToHandle = reinterpret_cast<decltype(api.SaveToHandle)>(dlsym(handle, "FreeImage_SaveToHandle"));
     // The TIFF reader underneath the library prints every oddity of a file
     // on standard error; the program reports failures itself.
     using THandlerSetter = void *(*)(void *);

@@ -34,6 +34,16 @@ inline constexpr int JPEG_EXIFROTATE = 8;
 inline constexpr int LOAD_NOPIXELS = 0x8000;
 // Save flags.
 inline constexpr int JPEG_QUALITYSUPERB = 0x80, JPEG_OPTIMIZE = 0x20000;
+inline constexpr int EXR_FLOAT = 0x0001, EXR_PIZ = 0x0008;
+
+// The library's own reading and writing through caller-supplied calls
+// (FreeImageIO); the handle is passed back to each.
+struct TIo {
+    unsigned (*Read)(void *buffer, unsigned size, unsigned count, void *handle);
+    unsigned (*Write)(void *buffer, unsigned size, unsigned count, void *handle);
+    int (*Seek)(void *handle, long offset, int origin);
+    long (*Tell)(void *handle);
+};
 
 struct TApi {
     FORMAT (*GetFileType)(const char *name, int size);
@@ -85,6 +95,7 @@ struct TApi {
     BOOL (*SetMetadata)(MDMODEL model, FIBITMAP *dib, const char *key, FITAG *tag);
     // Optional: resolved when present, never required.
     BOOL (*FIFSupportsNoPixels)(FORMAT fif);
+    BOOL (*SaveToHandle)(FORMAT fif, FIBITMAP *dib, TIo *io, void *handle, int flags);
 };
 
 // The bound entry points; only valid while IsLibraryLoaded().

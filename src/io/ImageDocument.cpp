@@ -1,5 +1,6 @@
 #include "io/ImageDocument.h"
 
+#include "image/LastError.h"
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 #include "io/MessageBox.h"
@@ -36,12 +37,6 @@ std::string Quoted(const char *format, const std::string &name)
 
 } // namespace
 
-std::string &PendingError()
-{
-    static std::string error;
-    return error;
-}
-
 void DropFolderList()
 {
     FolderList().reset();
@@ -50,14 +45,14 @@ void DropFolderList()
 bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet)
 {
     PendingMessage().clear();
-    PendingError().clear();
+    ClearLastError();
     if (name.empty())
         return false;
     QuietMode = quiet;
     TFreeExtraData extra;
     THdrImage image;
     if (!LoadImageFile(&image, name, extra)) {
-        PendingError() = extra.Error;
+        Fail(extra.Error);
         PendingMessage() = Quoted("Unable to load image \"%s\"", name);
         if (!quiet)
             ShowMessageBox("Open image", PendingMessage(), mkError);
@@ -73,6 +68,7 @@ bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet)
     document.HdrState = extra.HdrState;
     document.Resolution = extra.ResolutionX > 0 ? extra.ResolutionX : 96.0f;
     document.Metadata = std::move(extra.Metadata);
+    document.NonFiniteValues = extra.NonFiniteValues;
     if (!quiet) {
         const std::string folder = ExtractFileDir(name);
         if (folder != FileFolders().LastOpen)
@@ -85,7 +81,7 @@ bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet)
 bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet)
 {
     PendingMessage().clear();
-    PendingError().clear();
+    ClearLastError();
     if (!document || name.empty())
         return false;
     QuietMode = quiet;
@@ -105,7 +101,7 @@ bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet)
         extra.Alpha = false;
     }
     if (!SaveImageFile(&document->Image, name, extra)) {
-        PendingError() = extra.Error;
+        Fail(extra.Error);
         PendingMessage() = Quoted("Unable to save image \"%s\"", name);
         if (!quiet)
             ShowMessageBox("Save image", PendingMessage(), mkError);

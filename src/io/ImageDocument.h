@@ -7,6 +7,7 @@
 #pragma once
 
 #include "image/HdrImg.h"
+#include "image/LastError.h"
 #include "io/Metadata.h"
 #include "undo/HdrUndo.h"
 
@@ -27,7 +28,8 @@ struct TImageDocument {
     bool AlphaEnabled = false; // the image's alpha channel is used and saved
     TMetadata Metadata;
     TUndoList UndoList{12};
-    int32_t SavedLevel = 0; // undo level at the last load or save
+    int32_t SavedLevel = 0;      // undo level at the last load or save
+    int64_t NonFiniteValues = 0; // NaN and infinities the last load replaced (NonFiniteNote)
 
     int32_t UndoLevel() const { return UndoList.Level(); }
     // A document without a file always counts as modified; the lenient test
@@ -45,9 +47,6 @@ public:
     }
 };
 
-// Why the last LoadDocument or SaveDocument failed (for headless callers).
-std::string &PendingError();
-
 // Last folders of the open and save dialogs (kept in the settings file).
 struct TFileFolders {
     std::string LastOpen;
@@ -58,7 +57,7 @@ TFileFolders &FileFolders();
 // Loads `name` into `document` (a fresh record for a new document); on
 // failure the document is left as it was. Unless quiet, a failure is shown;
 // the message is kept in PendingMessage() in every case and the reason in
-// PendingError().
+// LastError() (image/LastError.h).
 bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet);
 bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet);
 

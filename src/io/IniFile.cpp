@@ -113,8 +113,8 @@ bool TIniFile::Save(const std::string &path) const
 {
     const std::string text = Text();
     std::string error;
-    return WriteFileAtomically(path, error, [&](const std::string &temporary) {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    return WriteFileAtomically(path, error, [&](const TTemporaryFile &temporary) {
+        std::ofstream out(temporary.Name, std::ios::binary | std::ios::trunc);
         out.write(text.data(), std::streamsize(text.size()));
         out.close();
         return bool(out);

@@ -1,8 +1,9 @@
 // The messages between the program and its image-library worker.
 //
 // The program writes one request into a memory file that the worker finds
-// open as RequestFd: a fixed TRequest, then the file name, the temporary
-// name a save writes, the library's path and the metadata list. Pixels
+// open as RequestFd: a fixed TRequest, then the file name, the library's
+// path and the metadata list. A save's worker finds the open, empty file to
+// write as TargetFd. Pixels
 // travel through a ring of RingSlots strips in a second memory file,
 // RingFd, mapped by both sides: a load's worker converts the library's
 // rows straight into a strip and announces it (msRows); the program copies
@@ -29,12 +30,13 @@ struct TFreeExtraData;
 namespace io_protocol {
 
 inline constexpr uint32_t Magic = 0x4c4d4957; // "WIML"
-inline constexpr uint16_t Version = 1;
+inline constexpr uint16_t Version = 2;
 
 enum TOperation : uint16_t { opProbe = 1, opLoad = 2, opSave = 3 };
 
-// Descriptors the worker finds open; it closes every other one.
-inline constexpr int RequestFd = 3, RingFd = 4, ChannelFd = 5;
+// Descriptors the worker finds open (TargetFd for a save only); it closes
+// every other one.
+inline constexpr int RequestFd = 3, RingFd = 4, ChannelFd = 5, TargetFd = 6;
 
 inline constexpr uint32_t MaxNameBytes = 65536;
 inline constexpr uint32_t MaxErrorBytes = 4096;
@@ -59,6 +61,7 @@ enum TMessageKind : uint32_t {
     msRows = 2,   // rows First .. First + Count - 1 are in strip Slot
     msFree = 3,   // strip Slot may be filled again
     msAnswer = 4, // a TReply follows
+    msHeader = 5, // load: the file's header is read, its pixels come next
 };
 
 struct TMessage {
@@ -88,9 +91,8 @@ struct TRequest {
     uint32_t Width; // a save's image
     uint32_t Height;
     uint32_t NameBytes;
-    uint32_t TargetBytes;
     uint32_t LibraryBytes;
-    uint32_t Pad;
+    uint32_t Pad[2];
     uint64_t MetadataBytes;
 };
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -30,6 +31,7 @@ namespace {
 struct TConfig {
     std::string Program;
     std::chrono::milliseconds TimeLimit = DefaultIoWorkerTimeLimit;
+    std::chrono::milliseconds HeaderTimeLimit = DefaultIoWorkerHeaderTimeLimit;
 };
 
 TConfig &Config()
@@ -91,7 +93,7 @@ bool WriteAll(int fd, const void *data, size_t size)
 // The request as the worker reads it from its memory file, sealed so that
 // nothing changes it any more; -1 with `error` set on failure.
 int WriteRequest(TOperation op, const TFreeExtraData &extra, const THdrImage *image, const std::string &name,
-                 const std::string &target, std::string &error)
+                 std::string &error)
 {
     std::string metadata;
     if (!EncodeMetadata(extra.Metadata, metadata)) {
@@ -99,7 +101,7 @@ int WriteRequest(TOperation op, const TFreeExtraData &extra, const THdrImage *im
         return -1;
     }
     const std::string library = LibraryPath();
-    if (name.size() > MaxNameBytes || target.size() > MaxNameBytes || library.size() > MaxNameBytes) {
+    if (name.size() > MaxNameBytes || library.size() > MaxNameBytes) {
         error = "the file name is too long";
         return -1;
     }
@@ -111,13 +113,11 @@ int WriteRequest(TOperation op, const TFreeExtraData &extra, const THdrImage *im
     r.Width = image ? uint32_t(image->Width()) : 0;
     r.Height = image ? uint32_t(image->Height()) : 0;
     r.NameBytes = uint32_t(name.size());
-    r.TargetBytes = uint32_t(target.size());
     r.LibraryBytes = uint32_t(library.size());
     r.MetadataBytes = metadata.size();
     TFd fd(NewMemoryFile("lumini-request"));
     if (!fd.Valid() || !WriteAll(fd.Get(), &r, sizeof(r)) || !WriteAll(fd.Get(), name.data(), name.size()) ||
-        !WriteAll(fd.Get(), target.data(), target.size()) || !WriteAll(fd.Get(), library.data(), library.size()) ||
-        !WriteAll(fd.Get(), metadata.data(), metadata.size())) {
+        !WriteAll(fd.Get(), library.data(), library.size()) || !WriteAll(fd.Get(), metadata.data(), metadata.size())) {
         error = SystemError("cannot hand the request to the image library");
         return -1;
     }
@@ -155,11 +155,24 @@ const TRing *Ring()
     return &ring;
 }
 
-// Workers that answered but had not ended yet; collected by the next call.
+void WaitForFinishing();
+
+// Workers that answered but had not ended yet; collected by the next call,
+// or when the program exits.
 std::vector<pid_t> &Finishing()
 {
     static std::vector<pid_t> pids;
+    // Registered after the list exists, so it runs before the list goes.
+    [[maybe_unused]] static const bool atExit = std::atexit(WaitForFinishing) == 0;
     return pids;
+}
+
+void WaitForFinishing()
+{
+    for (const pid_t pid : Finishing())
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    Finishing().clear();
 }
 
 void CollectFinished()
@@ -177,13 +190,15 @@ void CollectFinished()
     }
 }
 
-bool Spawn(const std::string &program, int request, int ring, int channel, pid_t &pid, std::string &error)
+bool Spawn(const std::string &program, int request, int ring, int channel, int target, pid_t &pid, std::string &error)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, request, RequestFd);
     posix_spawn_file_actions_adddup2(&actions, ring, RingFd);
     posix_spawn_file_actions_adddup2(&actions, channel, ChannelFd);
+    if (target >= 0)
+        posix_spawn_file_actions_adddup2(&actions, target, TargetFd);
     // The library's own chatter (and a sanitizer's report of its crash)
     // would mix with the program's output; the failure is reported here.
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -285,18 +300,23 @@ public:
     const std::string &Error() const { return FError; }
     TPixelHdr *Strip(uint32_t slot) const { return FRing->Strip(slot); }
 
-    bool Start(const TFreeExtraData &extra, const THdrImage *image, const std::string &name, const std::string &target)
+    // A save writes into the open file `target`.
+    bool Start(const TFreeExtraData &extra, const THdrImage *image, const std::string &name, int target = -1)
     {
         const TConfig &config = Config();
+        FStart = TClock::now();
         FLimit = config.TimeLimit;
-        FDeadline = TClock::now() + FLimit;
+        FHeaderPhase = FOp != opSave;
+        if (FHeaderPhase)
+            FLimit = std::min(FLimit, config.HeaderTimeLimit);
+        FDeadline = FStart + FLimit;
         CollectFinished();
         FRing = Ring();
         if (!FRing) {
             FError = "not enough memory to hand the image to the image library";
             return false;
         }
-        const TFd request(WriteRequest(FOp, extra, image, name, target, FError));
+        const TFd request(WriteRequest(FOp, extra, image, name, FError));
         if (!request.Valid())
             return false;
         int ends[2];
@@ -309,12 +329,20 @@ public:
         // Above the worker's fixed numbers: a dup2 onto the same number
         // would keep close-on-exec set.
         const TFd r(fcntl(request.Get(), F_DUPFD_CLOEXEC, 10)), g(fcntl(FRing->Fd.Get(), F_DUPFD_CLOEXEC, 10)),
-            c(fcntl(workerEnd.Get(), F_DUPFD_CLOEXEC, 10));
-        if (!r.Valid() || !g.Valid() || !c.Valid()) {
+            c(fcntl(workerEnd.Get(), F_DUPFD_CLOEXEC, 10)), t(target >= 0 ? fcntl(target, F_DUPFD_CLOEXEC, 10) : -1);
+        if (!r.Valid() || !g.Valid() || !c.Valid() || (target >= 0 && !t.Valid())) {
             FError = SystemError("cannot start the image library's worker");
             return false;
         }
-        return Spawn(config.Program, r.Get(), g.Get(), c.Get(), FPid, FError);
+        return Spawn(config.Program, r.Get(), g.Get(), c.Get(), t.Get(), FPid, FError);
+    }
+
+    // The load's header is read: the pixels have the call's whole limit.
+    void HeaderRead()
+    {
+        FHeaderPhase = false;
+        FLimit = Config().TimeLimit;
+        FDeadline = FStart + FLimit;
     }
 
     bool Receive(TMessage &m) { return Conclude(ReadExactly(FChannel.Get(), &m, sizeof(m), FDeadline)); }
@@ -389,7 +417,9 @@ private:
         int status = 0;
         const TEnd end = Reap(FPid, FDeadline, status);
         FPid = -1;
-        if (read == rdTimedOut || end == endKilledLate)
+        if ((read == rdTimedOut || end == endKilledLate) && FHeaderPhase)
+            FError = Crashed("the file's header was not read within " + Seconds(FLimit));
+        else if (read == rdTimedOut || end == endKilledLate)
             FError = Crashed("no answer within " + Seconds(FLimit));
         else if (read == rdDamaged)
             FError = Crashed("its worker sent a damaged answer");
@@ -408,7 +438,8 @@ private:
     TFd FChannel;
     const TRing *FRing = nullptr;
     std::chrono::milliseconds FLimit{};
-    TClock::time_point FDeadline;
+    bool FHeaderPhase = false;
+    TClock::time_point FStart, FDeadline;
     std::string FError;
 };
 
@@ -446,6 +477,16 @@ std::chrono::milliseconds IoWorkerTimeLimit()
     return Config().TimeLimit;
 }
 
+void SetIoWorkerHeaderTimeLimit(std::chrono::milliseconds limit)
+{
+    Config().HeaderTimeLimit = limit;
+}
+
+std::chrono::milliseconds IoWorkerHeaderTimeLimit()
+{
+    return Config().HeaderTimeLimit;
+}
+
 bool LoadInWorker(THdrImage &image, const std::string &name, TFreeExtraData &extra)
 {
     const std::lock_guard<std::mutex> lock(CallMutex());
@@ -454,9 +495,13 @@ bool LoadInWorker(THdrImage &image, const std::string &name, TFreeExtraData &ext
     bool begun = false;
     int next = 0;
     TMessage m;
-    if (call.Start(extra, nullptr, name, {})) {
+    bool headerRead = false;
+    if (call.Start(extra, nullptr, name)) {
         while (call.Receive(m)) {
-            if (m.Kind == msBegin && !begun) {
+            if (m.Kind == msHeader && !headerRead && !begun) {
+                headerRead = true;
+                call.HeaderRead();
+            } else if (m.Kind == msBegin && !begun) {
                 TFreeExtraData size;
                 if (!CheckImageSize(m.First, m.Count, 0, size)) {
                     call.Abandon(size.Error);
@@ -502,7 +547,7 @@ bool LoadInWorker(THdrImage &image, const std::string &name, TFreeExtraData &ext
     return false;
 }
 
-bool SaveInWorker(const THdrImage &image, const std::string &name, const std::string &target, TFreeExtraData &extra)
+bool SaveInWorker(const THdrImage &image, const std::string &name, int target, TFreeExtraData &extra)
 {
     const std::lock_guard<std::mutex> lock(CallMutex());
     TWorkerCall call(opSave);
@@ -553,7 +598,7 @@ int FileTypeInWorker(const std::string &name, bool &failed)
     TMessage m;
     TAnswer answer;
     failed = true;
-    if (call.Start(extra, nullptr, name, {}) && call.Receive(m)) {
+    if (call.Start(extra, nullptr, name) && call.Receive(m)) {
         if (m.Kind != msAnswer)
             call.Damaged();
         else if (call.ReceiveAnswer(answer)) {

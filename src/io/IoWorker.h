@@ -14,9 +14,11 @@
 // SaveImageFile renames only on success.
 //
 // A worker that dies by a signal, ends without a complete answer, sends an
-// answer that does not add up, or takes longer than the time limit fails
-// the call like any library failure, with TFreeExtraData::Error beginning
-// with "the image library crashed". Nothing the worker sends is trusted:
+// answer that does not add up, or takes longer than the time limit (or the
+// header's limit, for format detection and a load's header) fails the call
+// like any library failure, with TFreeExtraData::Error beginning with "the
+// image library crashed". A worker that answered is left to end on its own
+// and collected by the next call or, at the latest, when the program exits. Nothing the worker sends is trusted:
 // every size, count and row number is checked before anything is allocated
 // or copied for it.
 //
@@ -29,9 +31,10 @@
 // For tests, the worker reads LUMINI_IO_WORKER_FAULT: "crash" (dies by
 // SIGSEGV), "hang" (never answers), "exit" (ends with status 0 and no
 // answer), "truncate" (half an answer), "overrun" (sends rows past the
-// image's end), "flood" (claims 1 TiB of metadata). A prefix "load:",
-// "save:" or "probe:" limits the fault to that kind of call. The fault
-// strikes after the library did its work, just before the answer.
+// image's end), "flood" (claims 1 TiB of metadata), "slowheader" (a load
+// that never gets past the file's header). A prefix "load:", "save:" or
+// "probe:" limits the fault to that kind of call. Apart from "slowheader",
+// the fault strikes after the library did its work, just before the answer.
 #pragma once
 
 #include "image/HdrImg.h"
@@ -43,6 +46,10 @@ struct TFreeExtraData;
 
 inline constexpr const char *IoWorkerSwitch = "--io-worker";
 inline constexpr std::chrono::milliseconds DefaultIoWorkerTimeLimit = std::chrono::minutes(5);
+// Format detection and a load's header come first and take little time on
+// any file; a damaged header can make the library read it a byte at a time
+// for minutes, so that phase has a limit of its own.
+inline constexpr std::chrono::milliseconds DefaultIoWorkerHeaderTimeLimit = std::chrono::seconds(10);
 
 // The program started for every library call; empty runs them in this
 // process.
@@ -52,6 +59,10 @@ bool UsesIoWorker();
 // Longest time one call may take, from start to the worker's exit.
 void SetIoWorkerTimeLimit(std::chrono::milliseconds limit);
 std::chrono::milliseconds IoWorkerTimeLimit();
+// Longest time from the start to a load's header being read, and for a
+// whole format detection (never more than the call's limit).
+void SetIoWorkerHeaderTimeLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds IoWorkerHeaderTimeLimit();
 
 // The worker side ("PROGRAM --io-worker"): serves the one request handed
 // over by the program and ends the process; call it before anything else.
@@ -63,7 +74,7 @@ std::chrono::milliseconds IoWorkerTimeLimit();
 // same `extra`, except that a failed worker leaves `extra` as it was apart
 // from Error.
 bool LoadInWorker(THdrImage &image, const std::string &name, TFreeExtraData &extra);
-bool SaveInWorker(const THdrImage &image, const std::string &name, const std::string &target, TFreeExtraData &extra);
+bool SaveInWorker(const THdrImage &image, const std::string &name, int target, TFreeExtraData &extra);
 // The library's format of the file from its content, then its name (as
 // GetFileType). `failed` is set when the worker failed; the format is then
 // -1.

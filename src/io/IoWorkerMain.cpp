@@ -22,7 +22,7 @@ using namespace io_protocol;
 
 namespace {
 
-enum TFault { ftNone, ftCrash, ftHang, ftExit, ftTruncate, ftOverrun, ftFlood };
+enum TFault { ftNone, ftCrash, ftHang, ftExit, ftTruncate, ftOverrun, ftFlood, ftSlowHeader };
 
 // The test switch; read here only, never by the program's own side.
 TFault FaultFor(TOperation op)
@@ -38,9 +38,10 @@ TFault FaultFor(TOperation op)
             return ftNone;
         fault.erase(0, colon + 1);
     }
-    static const std::pair<const char *, TFault> names[] = {{"crash", ftCrash},     {"hang", ftHang},
-                                                            {"exit", ftExit},       {"truncate", ftTruncate},
-                                                            {"overrun", ftOverrun}, {"flood", ftFlood}};
+    static const std::pair<const char *, TFault> names[] = {
+        {"crash", ftCrash},          {"hang", ftHang},       {"exit", ftExit},
+        {"truncate", ftTruncate},    {"overrun", ftOverrun}, {"flood", ftFlood},
+        {"slowheader", ftSlowHeader}};
     for (const auto &[name, f] : names)
         if (fault == name)
             return f;
@@ -102,7 +103,8 @@ TMessage Receive()
     r.ErrorBytes = uint32_t(extra.Error.size());
     r.MetadataBytes = metadata.size();
     switch (FaultFor(op)) {
-    case ftNone: break;
+    case ftNone:
+    case ftSlowHeader: break;
     case ftCrash:
         std::signal(SIGSEGV, SIG_DFL); // past any sanitizer's handler: a real death by signal
         std::raise(SIGSEGV);
@@ -135,6 +137,13 @@ TPixelHdr *Strip(void *ring, uint32_t slot)
 class TStripTarget final : public TRowTarget {
 public:
     explicit TStripTarget(void *ring) : FRing(ring) {}
+    void HeaderRead() override
+    {
+        if (FaultFor(opLoad) == ftSlowHeader)
+            for (;;)
+                pause();
+        Send({msHeader, 0, 0, 0});
+    }
     void Begin(int width, int height) override
     {
         FWidth = width;
@@ -208,7 +217,7 @@ private:
 
 struct TWork {
     TRequest Head{};
-    std::string Name, Target, Library;
+    std::string Name, Library;
     TFreeExtraData Extra;
 };
 
@@ -216,7 +225,7 @@ bool ReadRequest(TWork &work)
 {
     struct stat st {};
     if (fstat(RequestFd, &st) != 0 || st.st_size < off_t(sizeof(TRequest)) ||
-        uint64_t(st.st_size) > sizeof(TRequest) + 3 * uint64_t(MaxNameBytes) + MaxMetadataBytes)
+        uint64_t(st.st_size) > sizeof(TRequest) + 2 * uint64_t(MaxNameBytes) + MaxMetadataBytes)
         return false;
     std::string bytes(size_t(st.st_size), '\0');
     for (size_t at = 0; at < bytes.size();) {
@@ -229,9 +238,8 @@ bool ReadRequest(TWork &work)
     }
     TRequest &r = work.Head;
     std::memcpy(&r, bytes.data(), sizeof(r));
-    if (r.Magic != Magic || r.Version != Version || r.NameBytes > MaxNameBytes || r.TargetBytes > MaxNameBytes ||
-        r.LibraryBytes > MaxNameBytes ||
-        sizeof(r) + uint64_t(r.NameBytes) + r.TargetBytes + r.LibraryBytes + r.MetadataBytes != bytes.size())
+    if (r.Magic != Magic || r.Version != Version || r.NameBytes > MaxNameBytes || r.LibraryBytes > MaxNameBytes ||
+        sizeof(r) + uint64_t(r.NameBytes) + r.LibraryBytes + r.MetadataBytes != bytes.size())
         return false;
     size_t at = sizeof(r);
     const auto take = [&](uint32_t size) {
@@ -240,7 +248,6 @@ bool ReadRequest(TWork &work)
         return s;
     };
     work.Name = take(r.NameBytes);
-    work.Target = take(r.TargetBytes);
     work.Library = take(r.LibraryBytes);
     UnpackExtra(r.Extra, work.Extra);
     return DecodeMetadata(reinterpret_cast<const uint8_t *>(bytes.data()) + at, size_t(r.MetadataBytes),
@@ -254,10 +261,13 @@ void RunIoWorker()
     // Ends with the program, leaves no core file behind and passes none of
     // the program's other descriptors on to the library.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Ctrl+C reaches the whole process group: the program decides whether
+    // it stops, and a call it started still completes.
+    std::signal(SIGINT, SIG_IGN);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    close_range(ChannelFd + 1, ~0u, 0);
-    for (int fd : {RequestFd, RingFd, ChannelFd})
+    close_range(TargetFd + 1, ~0u, 0);
+    for (int fd : {RequestFd, RingFd, ChannelFd, TargetFd})
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     // Large blocks from the heap and never handed back: freeing the
     // library's bitmap then costs nothing before the answer, and the pages
@@ -295,7 +305,7 @@ void RunIoWorker()
             if (!IsValidImageSize(work.Head.Width, work.Head.Height))
                 _exit(2);
             TStripSource rows(ring.get(), int(work.Head.Width), int(work.Head.Height));
-            ok = SaveWithLibrary(rows, work.Name, work.Target, extra);
+            ok = SaveWithLibrary(rows, work.Name, TargetFd, extra);
             break;
         }
         default: _exit(2);

@@ -1,7 +1,9 @@
 #include "script/Batch.h"
 
 #include "adjust/ToneMap.h"
+#include "image/HdrProgress.h"
 #include "io/FileFormats.h"
+#include "io/FreeHdr.h"
 #include "script/BatchCommands.h"
 #include "script/ScriptParse.h"
 
@@ -17,7 +19,6 @@ namespace {
 
 constexpr size_t MaxSourceFiles = 1001;
 
-bool StopRequested = false;
 bool BatchRunning = false;
 
 std::string Lower(std::string s)
@@ -98,19 +99,21 @@ bool OpenBatchFile(TScriptHost &host, const std::string &name)
     TImageDocument *doc = host.DocumentForLoading();
     std::error_code error;
     bool loaded = false;
-    PendingError().clear();
+    ClearLastError();
     if (!doc)
-        PendingError() = "no document to load into";
+        Fail("no document to load into");
     else if (!std::filesystem::exists(name, error))
-        PendingError() = "the file does not exist";
+        Fail("the file does not exist");
     else if (!IsReadableImage(name))
-        PendingError() = "not an image format the program reads";
+        Fail("not an image format the program reads");
     else
         loaded = LoadDocument(*doc, name, true);
     if (!loaded) {
         host.ReportFailure("Unable to load image \"" + name + "\"");
         return false;
     }
+    if (doc->NonFiniteValues > 0)
+        host.Note("\"" + name + "\": " + NonFiniteNote(doc->NonFiniteValues));
     if (doc->HdrState != 0) {
         ToneMapImage(doc->Image, tmJimAndRichard, false, 0, WholeRect);
         doc->HdrState = 0;
@@ -119,9 +122,19 @@ bool OpenBatchFile(TScriptHost &host, const std::string &name)
     return true;
 }
 
+// A stop request lasts for the run it stopped, never into the next
+// operation.
 struct TRunGuard {
-    TRunGuard() { BatchRunning = true; }
-    ~TRunGuard() { BatchRunning = false; }
+    TRunGuard()
+    {
+        BatchRunning = true;
+        ClearStopRequest();
+    }
+    ~TRunGuard()
+    {
+        BatchRunning = false;
+        ClearStopRequest();
+    }
     TRunGuard(const TRunGuard &) = delete;
     TRunGuard &operator=(const TRunGuard &) = delete;
 };
@@ -133,7 +146,7 @@ bool RunCommands(TScriptHost &host, const std::vector<std::string> &commands, bo
         if (!RunBatchCommand(host, command, fileMode))
             return false;
         host.ProcessEvents();
-        if (StopRequested)
+        if (StopRequested())
             break;
     }
     return true;
@@ -207,7 +220,7 @@ std::string TargetName(const TDestinationSpec &spec, const std::string &sourceNa
 
 void StopBatch()
 {
-    StopRequested = true;
+    RequestStop();
 }
 
 bool IsBatchRunning()
@@ -222,7 +235,6 @@ TBatchResult RunBatch(TScriptHost &host, const std::vector<std::string> &lines,
         return TBatchResult::Busy;
     if (lines.empty())
         return TBatchResult::Completed;
-    StopRequested = false;
     TRunGuard running;
 
     std::optional<std::vector<std::string>> sources;
@@ -250,10 +262,10 @@ TBatchResult RunBatch(TScriptHost &host, const std::vector<std::string> &lines,
     if (!sources) {
         if (!RunCommands(host, commands, false))
             return TBatchResult::Failed;
-        return StopRequested ? TBatchResult::Stopped : TBatchResult::Completed;
+        return StopRequested() ? TBatchResult::Stopped : TBatchResult::Completed;
     }
     if (sources->empty()) {
-        PendingError() = "no file of the source matches";
+        Fail("no file of the source matches");
         host.ReportFailure("Invalid data");
         return TBatchResult::InvalidData;
     }
@@ -261,11 +273,11 @@ TBatchResult RunBatch(TScriptHost &host, const std::vector<std::string> &lines,
         host.BatchFileStarted(int(index), int(sources->size()), (*sources)[index]);
         if (!OpenBatchFile(host, (*sources)[index]))
             return TBatchResult::Failed;
-        if (StopRequested)
+        if (StopRequested())
             return TBatchResult::Stopped;
         if (!RunCommands(host, commands, true))
             return TBatchResult::Failed;
-        if (StopRequested)
+        if (StopRequested())
             return TBatchResult::Stopped;
         TImageDocument *doc = host.ActiveDocument();
         if (!doc)
@@ -277,7 +289,7 @@ TBatchResult RunBatch(TScriptHost &host, const std::vector<std::string> &lines,
         } else if (!host.SaveImageAs(*doc)) {
             return TBatchResult::Failed;
         }
-        if (StopRequested)
+        if (StopRequested())
             return TBatchResult::Stopped;
     }
     return TBatchResult::Completed;

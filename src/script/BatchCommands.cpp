@@ -1,20 +1,13 @@
 #include "script/BatchCommands.h"
 
-#include "adjust/ColorAdjust.h"
-#include "adjust/ToneCurves.h"
-#include "filters/BlurFilters.h"
-#include "filters/DetailFilters.h"
-#include "filters/HdrGeometry.h"
+#include "app/headless/Operations.h"
 #include "filters/HdrResize.h"
-#include "filters/HdrRotate.h"
 #include "image/HdrProgress.h"
 #include "io/FileFormats.h"
 #include "script/ScriptParse.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <new>
 #include <optional>
 
 namespace {
@@ -22,7 +15,6 @@ namespace {
 // Pixel sizes of resize, fit and canvassize must lie in 1..MaxBatchSize.
 constexpr int MaxBatchSize = 19999;
 constexpr TColor32 White = 0xFFFFFFFFu;
-constexpr int DefaultRotateFilter = 4; // bicubic
 
 enum TOpFlags : int {
     ofGeometry = 1, // drops the selection first
@@ -30,15 +22,21 @@ enum TOpFlags : int {
     ofRelayout = 4  // the size may change
 };
 
-// A parsed command, ready to run on the document's processing rectangle.
-// False from Run: the operation could not be carried out (out of memory,
-// or a rotated image beyond the largest size).
+// A parsed command: an operation of the table with its record. The batch's
+// frame differs from the menus' (its "flip" works on the area, and only
+// some of its geometry commands relayout), hence the flags of its own.
 struct TBatchOp {
+    const TOperation *Op;
+    TOpRecord Record;
     int Flags = 0;
-    std::function<bool(TImageDocument &, const TRect &)> Run;
 };
 
 using TOptionalOp = std::optional<TBatchOp>;
+
+TOptionalOp Op(const char *id, TOpRecord record, int flags = 0)
+{
+    return TBatchOp{FindOperation(id), std::move(record), flags};
+}
 
 template <size_t N> int KeywordIndex(const char *const (&table)[N], const std::string &word)
 {
@@ -77,11 +75,6 @@ bool HasToken(const std::string &line, int from, const char *word)
         if (Token(n, line) == word)
             return true;
     return false;
-}
-
-float Percent(int32_t v)
-{
-    return float(v / 100.0);
 }
 
 // One value or three comma-separated values in token 1, as read by parse
@@ -145,55 +138,35 @@ std::optional<TSizeArgs> ReadSize(const std::string &line, const TImageDocument 
     return args;
 }
 
-// The background of rotate and canvassize: transparent in a document with
-// alpha; a colour that is not opaque switches the document's alpha on.
-TPixelHdr Background(TImageDocument &doc, TColor32 colour)
-{
-    if (doc.AlphaEnabled)
-        colour &= 0x00FFFFFFu;
-    else if ((colour >> 24) != 255)
-        doc.AlphaEnabled = true;
-    return PixelFromColor(colour);
-}
-
-TBatchOp AreaOp(std::function<void(THdrImage &, const TRect &)> run)
-{
-    return {0, [run = std::move(run)](TImageDocument &doc, const TRect &area) {
-                run(doc.Image, area);
-                return true;
-            }};
-}
-
 TOptionalOp ResizeOp(const std::string &line, const TImageDocument &doc, bool fit)
 {
     const auto size = ReadSize(line, doc);
     if (!size)
         return std::nullopt;
-    int width = size->Width, height = size->Height;
+    TResizeParams p{size->Width, size->Height};
     const int oldWidth = doc.Image.Width(), oldHeight = doc.Image.Height();
-    const int filter = FirstKeyword(BatchFilters, size->Rest, 3, AutoFilter(width, height, oldWidth, oldHeight));
+    // Without a filter keyword the requested size chooses one, also for fit.
+    p.Interpolation =
+        TInterpolation(FirstKeyword(BatchFilters, size->Rest, 3, AutoFilter(p.Width, p.Height, oldWidth, oldHeight)));
     if (fit) {
         int w = oldWidth, h = oldHeight;
-        FitSize(w, h, width, height, false);
-        width = w;
-        height = h;
+        FitSize(w, h, p.Width, p.Height, false);
+        p.Width = w;
+        p.Height = h;
     }
-    return TBatchOp{ofGeometry | ofRelayout,
-                    [=](TImageDocument &d, const TRect &) { return ResizeInPlace(d.Image, width, height, filter, 0); }};
+    return Op("resize", p, ofGeometry | ofRelayout);
 }
 
 TOptionalOp RotateOp(const std::string &line)
 {
-    float angle = 0;
-    if (!ParseFloat(angle, 1, line, ' '))
+    TRotateParams p;
+    if (!ParseFloat(p.Angle, 1, line, ' '))
         return std::nullopt;
-    angle = std::clamp(angle, -359.0f, 359.0f);
-    const TColor32 colour = FirstColour(line, 2);
-    const int filter = FirstKeyword(BatchFilters, line, 2, DefaultRotateFilter);
-    const bool adjustSize = !HasToken(line, 2, "noresize");
-    return TBatchOp{ofGeometry | ofRelayout, [=](TImageDocument &d, const TRect &) {
-                        return RotateInPlace(d.Image, angle, adjustSize, Background(d, colour), filter + 1);
-                    }};
+    p.Background = FirstColour(line, 2);
+    p.UseColourAlpha = true;
+    p.Interpolation = TInterpolation(FirstKeyword(BatchFilters, line, 2, ipBicubic));
+    p.AdjustSize = !HasToken(line, 2, "noresize");
+    return Op("rotate", p, ofGeometry | ofRelayout);
 }
 
 TOptionalOp CanvasSizeOp(const std::string &line, const TImageDocument &doc)
@@ -201,100 +174,84 @@ TOptionalOp CanvasSizeOp(const std::string &line, const TImageDocument &doc)
     const auto size = ReadSize(line, doc);
     if (!size)
         return std::nullopt;
-    const int anchor = FirstKeyword(BatchPositions, size->Rest, 3, 4);
-    const TColor32 colour = FirstColour(size->Rest, 3);
-    const int width = size->Width, height = size->Height;
-    return TBatchOp{ofGeometry | ofRelayout, [=](TImageDocument &d, const TRect &) {
-                        return CanvasSizeInPlace(d.Image, width, height, Background(d, colour), anchor);
-                    }};
+    TCanvasSizeParams p{size->Width, size->Height};
+    p.Anchor = FirstKeyword(BatchPositions, size->Rest, 3, 4);
+    p.Background = FirstColour(size->Rest, 3);
+    p.UseColourAlpha = true;
+    return Op("canvassize", p, ofGeometry | ofRelayout);
 }
 
-TOptionalOp OneOrThreeInts(const std::string &line, void (*one)(THdrImage &, float, const TRect &),
-                           void (*three)(THdrImage &, float, float, float, const TRect &))
+// contrast and saturate: one percentage for all channels, or red, green,
+// blue percentages for each channel.
+template <class One, class Three>
+TOptionalOp OneOrThreePercent(const std::string &line, const char *one, const char *three)
 {
     int32_t v[3];
     bool rgb;
     if (!ReadOneOrThree(line, ParseInt, v, rgb))
         return std::nullopt;
     if (rgb)
-        return AreaOp(
-            [=](THdrImage &img, const TRect &area) { three(img, Percent(v[2]), Percent(v[1]), Percent(v[0]), area); });
-    return AreaOp([=](THdrImage &img, const TRect &area) { one(img, Percent(v[0]), area); });
+        return Op(three, Three{v[0], v[1], v[2]});
+    return Op(one, One{v[0]});
 }
 
-TOptionalOp OneOrThreeFloats(const std::string &line, void (*one)(THdrImage &, float, const TRect &),
-                             void (*three)(THdrImage &, float, float, float, const TRect &))
+// gamma and scurve: one exponent for all channels, or red, green, blue
+// exponents.
+template <class R> TOptionalOp OneOrThreeExponents(const std::string &line, const char *id)
 {
     float v[3];
     bool rgb;
     if (!ReadOneOrThree(line, ParseFloat, v, rgb))
         return std::nullopt;
-    for (float &f : v)
-        f = std::clamp(f, 0.2f, 5.0f);
     if (rgb)
-        return AreaOp([=](THdrImage &img, const TRect &area) { three(img, v[2], v[1], v[0], area); });
-    return AreaOp([=](THdrImage &img, const TRect &area) { one(img, v[0], area); });
+        return Op(id, R{1, v[0], v[1], v[2]});
+    return Op(id, R{v[0], 1, 1, 1});
 }
 
 // radius [amount] ["full"] of soften, gaussianblur and unsharpmask; "full"
 // follows the last value read.
-TOptionalOp SoftenFamilyOp(const std::string &line, bool (*fast)(THdrImage &, float, float, const TRect &),
-                           bool (*full)(THdrImage &, float, float, float, const TRect &))
+template <class R> TOptionalOp SoftenFamilyOp(const std::string &line, const char *id)
 {
-    float radius = 0;
-    if (!ParseFloat(radius, 1, line, ' '))
+    R p;
+    if (!ParseFloat(p.Radius, 1, line, ' '))
         return std::nullopt;
-    radius = std::clamp(radius, 0.1f, 50.0f);
     int32_t amount = 5;
     const bool amountRead = ParseInt(amount, 2, line, ' ');
-    const float s = float(std::clamp(amount, 0, 10) / 10.0);
-    if (Token(amountRead ? 3 : 2, line) == "full")
-        return AreaOp([=](THdrImage &img, const TRect &area) { full(img, radius, radius, s, area); });
-    return AreaOp([=](THdrImage &img, const TRect &area) { fast(img, radius, s, area); });
+    p.Sensitivity = float(amount / 10.0);
+    p.Full = Token(amountRead ? 3 : 2, line) == "full";
+    return Op(id, p);
 }
 
 TOptionalOp BlurOp(const std::string &line)
 {
-    float radius = 0;
-    if (!ParseFloat(radius, 1, line, ' '))
+    TBlurParams p;
+    if (!ParseFloat(p.Radius, 1, line, ' '))
         return std::nullopt;
-    radius = std::clamp(radius, 0.1f, 50.0f);
-    if (Token(2, line) == "full")
-        return AreaOp([=](THdrImage &img, const TRect &area) { BlurFull(img, radius, radius, area); });
-    return AreaOp([=](THdrImage &img, const TRect &area) { Blur(img, radius, area); });
+    p.Full = Token(2, line) == "full";
+    return Op("blur", p);
 }
 
 TOptionalOp MicroDetailsOp(const std::string &line)
 {
-    float radius = 0;
+    TMicroDetailsParams p;
     int32_t amount = 0;
-    if (!ParseFloat(radius, 1, line, ' ') || !ParseInt(amount, 2, line, ' '))
+    if (!ParseFloat(p.Radius, 1, line, ' ') || !ParseInt(amount, 2, line, ' '))
         return std::nullopt;
-    radius = std::clamp(radius, 0.1f, 50.0f);
-    const float a = Percent(std::clamp(amount, 0, 100));
-    const bool logarithmic = Token(3, line) == "log";
-    return AreaOp([=](THdrImage &img, const TRect &area) { MicroDetails(img, logarithmic, radius, a, area); });
+    p.Amount = float(amount / 100.0);
+    p.Logarithmic = Token(3, line) == "log";
+    return Op("microdetails", p);
 }
 
 TOptionalOp ParseImageCommand(const std::string &word, const std::string &line, const TImageDocument &doc)
 {
     if (word == "disablealpha")
-        return TBatchOp{ofGeometry | ofDirect, [](TImageDocument &d, const TRect &) {
-                            d.Image.SetOpaque();
-                            d.AlphaEnabled = false;
-                            return true;
-                        }};
+        return Op("disablealpha", TDisableAlphaParams{}, ofGeometry | ofDirect);
     if (word == "setresolution") {
-        float v = 0;
-        if (!ParseFloat(v, 1, line, ' '))
+        TResolutionParams p;
+        if (!ParseFloat(p.Resolution, 1, line, ' '))
             return std::nullopt;
-        v = std::clamp(v, 10.0f, 2000.0f);
-        if (Token(2, line) == "ppcm")
-            v = float(v * 2.54);
-        return TBatchOp{ofGeometry | ofDirect, [v](TImageDocument &d, const TRect &) {
-                            d.Resolution = v;
-                            return true;
-                        }};
+        p.PerCm = Token(2, line) == "ppcm";
+        return Op("setresolution", p, ofGeometry | ofDirect);
     }
     if (word == "resize" || word == "fit")
         return ResizeOp(line, doc, word == "fit");
@@ -303,64 +260,50 @@ TOptionalOp ParseImageCommand(const std::string &word, const std::string &line, 
     if (word == "canvassize")
         return CanvasSizeOp(line, doc);
     if (word == "flip") {
-        if (Token(1, line) == "horizontal")
-            return AreaOp([](THdrImage &img, const TRect &area) { FlipHorizontal(img, area); });
-        return AreaOp([](THdrImage &img, const TRect &area) { FlipVertical(img, area); });
+        const bool horizontal = Token(1, line) == "horizontal";
+        return Op(horizontal ? "fliphorizontal" : "flipvertical", TFlipParams{horizontal});
     }
     if (word == "whitebalance")
-        return AreaOp([](THdrImage &img, const TRect &area) { AutoWhiteBalance(img, area, 0.2f); });
+        return Op("whitebalance", TAutoWhiteBalanceParams{});
     if (word == "negative")
-        return AreaOp([](THdrImage &img, const TRect &area) { Negative(img, area); });
+        return Op("negative", TNegativeParams{});
     if (word == "grey")
-        return AreaOp([](THdrImage &img, const TRect &area) { GreyLuminosity(img, area); });
+        return Op("grayscale", TGrayscaleParams{gmLuminosity});
     if (word == "balance") {
         int32_t v[3];
         bool rgb;
         if (!ReadOneOrThree(line, ParseInt, v, rgb) || !rgb)
             return std::nullopt;
-        return AreaOp([=](THdrImage &img, const TRect &area) {
-            ColorBalance(img, Percent(v[2]), Percent(v[1]), Percent(v[0]), area);
-        });
+        return Op("luminosity", TLuminosityParams{0, v[0], v[1], v[2]});
     }
     if (word == "luminosity" || word == "hue") {
         int32_t n = 0;
         if (!ParseInt(n, 1, line, ' '))
             return std::nullopt;
-        if (word == "hue") {
-            const float shift = float(std::clamp(n, -180, 180) / 360.0);
-            return AreaOp([=](THdrImage &img, const TRect &area) { Hue(img, shift, area); });
-        }
-        const float d = Percent(std::clamp(n, -100, 100));
-        return AreaOp([=](THdrImage &img, const TRect &area) { Brightness(img, d, area); });
+        if (word == "hue")
+            return Op("hue", THueParams{n});
+        return Op("luminosity", TLuminosityParams{n});
     }
     if (word == "contrast")
-        return OneOrThreeInts(line, Contrast, ContrastRGB);
+        return OneOrThreePercent<TContrastParams, TContrastRGBParams>(line, "contrast", "contrastrgb");
     if (word == "saturate")
-        return OneOrThreeInts(line, Saturation, SaturationRGB);
+        return OneOrThreePercent<TSaturationParams, TSaturationRGBParams>(line, "saturate", "saturatergb");
     if (word == "gamma")
-        return OneOrThreeFloats(line, Gamma, GammaRGB);
+        return OneOrThreeExponents<TGammaParams>(line, "gamma");
     if (word == "scurve")
-        return OneOrThreeFloats(line, SCurve, SCurveRGB);
+        return OneOrThreeExponents<TSCurveParams>(line, "scurve");
     if (word == "blur")
         return BlurOp(line);
     if (word == "soften")
-        return SoftenFamilyOp(line, Soften, SoftenFull);
+        return SoftenFamilyOp<TSoftenParams>(line, "soften");
     if (word == "gaussianblur")
-        return SoftenFamilyOp(line, GaussianBlur, GaussianBlurFull);
+        return SoftenFamilyOp<TGaussBlurParams>(line, "gaussianblur");
     if (word == "unsharpmask")
-        return SoftenFamilyOp(line, UnsharpMask, UnsharpMaskFull);
+        return SoftenFamilyOp<TUnsharpMaskParams>(line, "unsharpmask");
     if (word == "microdetails")
         return MicroDetailsOp(line);
     return std::nullopt;
 }
-
-// Busy state for the duration of one operation, also when it throws.
-struct TBusyScope {
-    TBusyScope() { PushBusy(); }
-    ~TBusyScope() { PopBusy(); }
-    TBusyScope(const TBusyScope &) = delete;
-    TBusyScope &operator=(const TBusyScope &) = delete;
-};
 
 bool RunImageCommand(TScriptHost &host, const std::string &word, const std::string &line, bool fileMode)
 {
@@ -372,26 +315,30 @@ bool RunImageCommand(TScriptHost &host, const std::string &word, const std::stri
         return true;
     if (op->Flags & ofGeometry)
         host.DropSelection(*doc);
-    bool done = false;
-    try {
-        if (!fileMode && !SaveUndo(host.UndoHostOf(*doc), 2, "Batch script"))
-            throw std::bad_alloc();
+    ClearLastError();
+    const bool recorded = !fileMode && SaveUndo(host.UndoHostOf(*doc), ukBatch, "Batch script");
+    bool done = fileMode || recorded;
+    if (done) {
         const TRect area = host.ActiveArea(*doc);
         if (op->Flags & ofDirect) {
-            done = op->Run(*doc, area);
+            done = RunOperation(*op->Op, *doc, area, op->Record);
         } else {
             {
                 TBusyScope busy;
-                done = op->Run(*doc, area);
+                done = RunOperation(*op->Op, *doc, area, op->Record);
             }
             host.DocumentChanged(*doc, (op->Flags & ofRelayout) != 0);
         }
-    } catch (const std::bad_alloc &) {
-        done = false;
+    }
+    // A stopped operation leaves its image partly processed: back to the
+    // step's record on the document; a file's image is never saved.
+    if (StopRequested()) {
+        if (recorded)
+            CancelLast(host.UndoHostOf(*doc));
+        return true;
     }
     if (done)
         return true;
-    PendingError() = "not enough memory, or the result would be too large";
     host.ReportFailure("Unable to run \"" + line + "\"");
     return false;
 }
@@ -416,11 +363,11 @@ bool SaveBatchTarget(TScriptHost &host, TImageDocument *document, const std::str
     std::error_code error;
     bool saved = false;
     if (!document) {
-        PendingError() = "no image is open";
+        Fail("no image is open");
     } else if (!overwrite && std::filesystem::exists(name, error)) {
-        PendingError() = "the file exists (\"overwrite\" replaces it)";
+        Fail("the file exists (\"overwrite\" replaces it)");
     } else if (!IsWritableImageName(name)) {
-        PendingError() = "not a format the program writes";
+        Fail("not a format the program writes");
     } else {
         saved = SaveDocument(document, name, true);
         host.DocumentChanged(*document, false);

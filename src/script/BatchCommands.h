@@ -21,7 +21,7 @@ bool RunBatchCommand(TScriptHost &host, const std::string &line, bool fileMode);
 
 // The quiet save of a batch run: replaces an existing file only with
 // overwrite. On failure the host is shown "Unable to save image" with the
-// reason in PendingError().
+// reason in LastError().
 bool SaveBatchTarget(TScriptHost &host, TImageDocument *document, const std::string &name, bool overwrite);
 
 // The text of a "message" line: each space outside quotes becomes "\r".

@@ -55,11 +55,14 @@ public:
     {
         return ShowMessageBox(title, text, kind);
     }
-    // A load, save or source failure that ends a batch run. PendingError()
+    // A load, save or source failure that ends a batch run. LastError()
     // holds the reason when one is known.
     virtual void ReportFailure(const std::string &text) { MessageBox("", text, mkInformation); }
     // The "message" command: lines separated by "\r".
     virtual void ScriptMessage(const std::string &text) { MessageBox("", text, mkInformation); }
+    // A remark that is no failure (a load replaced values that were not
+    // finite numbers): a line on standard error, or the status line.
+    virtual void Note(const std::string &text) { (void)text; }
     // Lets the user interface handle pending events (the Break button).
     virtual void ProcessEvents() {}
     // A batch run starts on file index (0-based) of count.

@@ -273,8 +273,8 @@ bool ReadScriptFile(const std::string &name, std::vector<std::string> &lines)
 
 bool WriteScriptFile(const std::string &name, const std::vector<std::string> &lines, std::string &error)
 {
-    return WriteFileAtomically(name, error, [&lines](const std::string &temporary) {
-        std::ofstream file(temporary, std::ios::binary);
+    return WriteFileAtomically(name, error, [&lines](const TTemporaryFile &temporary) {
+        std::ofstream file(temporary.Name, std::ios::binary);
         for (const std::string &line : lines)
             file << line << '\n';
         file.flush();

@@ -13,7 +13,7 @@ bool RunVectorScript(TScriptHost &host, TImageDocument &document, const std::vec
     if (std::all_of(lines.begin(), lines.end(), [](const std::string &l) { return NormalizeStatement(l).empty(); }))
         return true;
     host.DropSelection(document);
-    if (!SaveUndo(host.UndoHostOf(document), 4, "Vector script")) {
+    if (!SaveUndo(host.UndoHostOf(document), ukArea, "Vector script")) {
         host.MessageBox("Vector script", "Not enough memory", mkError);
         return false;
     }

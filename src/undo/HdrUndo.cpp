@@ -1,5 +1,7 @@
 #include "undo/HdrUndo.h"
 
+#include "image/LastError.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -409,39 +411,39 @@ bool IsWholeImage(const TUndoItem *item)
     return h && h->Mode() == 0;
 }
 
-std::unique_ptr<TUndoHdrItem> MakeRecord(int kind, THdrImage &image, const TUndoList &list, const TRect &area)
+std::unique_ptr<TUndoHdrItem> MakeRecord(TUndoKind kind, THdrImage &image, const TUndoList &list, const TRect &area)
 {
     switch (kind) {
-    case 0: return std::make_unique<TUndoHdrItem>(image, EmptyRect);
-    case 1:
-    case 2:
-    case 3: return std::make_unique<TUndoHdrItem>(image);
-    case 4:
-    case 6: return std::make_unique<TUndoHdrItem>(image, area);
-    case 5: {
+    case ukResolution: return std::make_unique<TUndoHdrItem>(image, EmptyRect);
+    case ukToneMapping:
+    case ukBatch:
+    case ukWholeImage: return std::make_unique<TUndoHdrItem>(image);
+    case ukArea:
+    case ukTool: return std::make_unique<TUndoHdrItem>(image, area);
+    case ukFade: {
         const TUndoHdrItem *faded = AsHdr(list.CurrentItem());
         return std::make_unique<TUndoHdrItem>(image, faded ? faded->GetRect() : EmptyRect);
     }
-    case 7: return std::make_unique<TUndoDrawItem>(image, area);
+    case ukPainting: return std::make_unique<TUndoDrawItem>(image, area);
     default: return nullptr;
     }
 }
 
 } // namespace
 
-bool SaveUndo(TUndoHost &doc, int kind, const std::string &caption, const TRect &area)
+bool SaveUndo(TUndoHost &doc, TUndoKind kind, const std::string &caption, const TRect &area)
 {
-    if (kind < 0 || kind > 7)
-        return false;
+    if (kind < ukResolution || kind > ukPainting)
+        return Fail("unknown kind of undo record");
     TUndoList &list = doc.UndoList();
     const TUndoItem *current = list.CurrentItem();
-    if ((kind == 1 || kind == 2 || kind == 5) && current && current->Kind() == kind)
+    if ((kind == ukToneMapping || kind == ukBatch || kind == ukFade) && current && current->Kind() == kind)
         return true;
     std::unique_ptr<TUndoHdrItem> item;
     try {
         item = MakeRecord(kind, doc.UndoImage(), list, area);
     } catch (const std::bad_alloc &) {
-        return false;
+        return Fail(NotEnoughMemory);
     }
     const TUndoDocState state = doc.UndoState();
     item->Caption = caption;
@@ -449,13 +451,13 @@ bool SaveUndo(TUndoHost &doc, int kind, const std::string &caption, const TRect 
     item->Tags[utAlpha] = state.AlphaEnabled ? 1 : 0;
     item->Tags[utResolution] = ResolutionTag(state.Resolution);
     item->Tags[utHdrState] = state.HdrState;
-    item->Tags[utFade] = kind >= 4 ? 100 : -1;
+    item->Tags[utFade] = kind >= ukArea ? 100 : -1;
     list.Add(std::move(item));
     doc.UndoRefresh();
     return true;
 }
 
-bool SaveUndoOrRestore(TUndoHost &doc, int kind, int operationId, const std::string &caption, const TRect &area)
+bool SaveUndoOrRestore(TUndoHost &doc, TUndoKind kind, int operationId, const std::string &caption, const TRect &area)
 {
     TUndoList &list = doc.UndoList();
     if (TUndoHdrItem *current = AsHdr(list.CurrentItem());
@@ -470,7 +472,7 @@ bool SaveUndoOrRestore(TUndoHost &doc, int kind, int operationId, const std::str
 bool RetakeArea(TUndoHost &doc, const TRect &area)
 {
     TUndoHdrItem *current = AsHdr(doc.UndoList().CurrentItem());
-    if (!current || current->Kind() != 6)
+    if (!current || current->Kind() != ukTool)
         return false;
     const TRect before = current->GetRect();
     if (!current->Retake(area))
@@ -502,7 +504,7 @@ void EndToolAction(TUndoHost &doc, const TRect &rect, const THdrAlpha *mask, int
     // Only a tool's own record is dropped or changed: when it could not be
     // made, the record before it belongs to another operation.
     TUndoHdrItem *current = AsHdr(list.CurrentItem());
-    if (current && current->Kind() != 6 && current->Kind() != 7)
+    if (current && current->Kind() != ukTool && current->Kind() != ukPainting)
         current = nullptr;
     if (RectIsEmpty(rect)) {
         if (current) {
@@ -555,7 +557,7 @@ void UndoCommand(TUndoHost &doc)
     list.Undo();
     doc.UndoRepaint(WholeRect, whole);
     doc.UndoRefresh();
-    if (item->Kind() == 1)
+    if (item->Kind() == ukToneMapping)
         if (const std::string hint = ToneMappingHint(doc.UndoState().HdrState); !hint.empty())
             doc.UndoHint(hint);
 }

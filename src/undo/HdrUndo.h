@@ -72,14 +72,35 @@ private:
     int FLevel = 0;
 };
 
+// Kinds of record, by the operation that makes them; the number is what
+// tag utKind stores:
+//   ukResolution   resolution change only (no pixels)
+//   ukToneMapping  tone mapping, automatic tone mapping
+//   ukBatch        a batch script run on the open image
+//   ukWholeImage   whole image, size changes allowed: geometry
+//   ukArea         the selection rectangle: adjustments, filters, fill, erase
+//   ukFade         the rectangle of the record being faded
+//   ukTool         an area snapshot: line and shape tools, R-Touch, stroke and fill
+//   ukPainting     100 x 100 tiles as they are touched: brush and clone
+enum TUndoKind : int32_t {
+    ukResolution = 0,
+    ukToneMapping = 1,
+    ukBatch = 2,
+    ukWholeImage = 3,
+    ukArea = 4,
+    ukFade = 5,
+    ukTool = 6,
+    ukPainting = 7
+};
+
 // Indices into TUndoItem::Tags (8 and 9 are unused).
 enum TUndoTag {
-    utKind = 0,        // record kind 0..7
+    utKind = 0,        // record kind (TUndoKind)
     utAlpha = 1,       // 1 when the document's alpha channel is enabled
     utResolution = 2,  // resolution x 1000, rounded
     utHdrState = 3,    // high-dynamic-range state byte 0..2
     utFade = 4,        // -1 not fadable, 100 fadable, 0..99 level of a fade record
-    utAutoToneMap = 5, // 3 on the automatic tone mapping after loading until accepted
+    utAutoToneMap = 5, // the curve (TToneMapMode) of the automatic tone mapping after loading, until accepted
     utOperation = 6,   // dialog operation that made the record
     utSliders = 7,     // the "Adjust" panel's sliders, one signed byte each; 0 on other records
 };
@@ -98,7 +119,11 @@ public:
 
     // Serial number from one process-wide counter.
     int Id() const { return FId; }
-    int Kind() const { return Tags[utKind]; }
+    // Stored numbers outside the kinds give -1, which no kind equals.
+    TUndoKind Kind() const
+    {
+        return Tags[utKind] >= ukResolution && Tags[utKind] <= ukPainting ? TUndoKind(Tags[utKind]) : TUndoKind(-1);
+    }
 
     std::string Caption;
     std::array<int32_t, UndoTagCount> Tags{};
@@ -254,23 +279,21 @@ private:
     uint8_t &FHdrState;
 };
 
-// Records the state before an operation of the given kind:
-//   0 resolution change only (no pixels); 1 tone mapping; 2 batch script;
-//   3 whole image, size changes allowed; 4 adjustments, filters, fill,
-//   erase; 5 fade; 6 line and shape tools; 7 brush and clone painting.
-// `area` is the selection rectangle for kinds 4 and 7 (WholeRect without a
-// selection or with an inverted one) and the tool rectangle for kind 6.
-// Kinds 1, 2 and 5 add nothing when the current record has the same kind:
-// the operation then works from the state that record saved. False when
-// the record could not be made (unknown kind, out of memory); the history
-// is then unchanged.
-bool SaveUndo(TUndoHost &doc, int kind, const std::string &caption, const TRect &area = WholeRect);
+// Records the state before an operation of the given kind. `area` is the
+// selection rectangle for ukArea and ukPainting (WholeRect without a
+// selection or with an inverted one) and the tool rectangle for ukTool.
+// ukToneMapping, ukBatch and ukFade add nothing when the current record has
+// the same kind: the operation then works from the state that record
+// saved. False when the record could not be made (a value that is not a
+// kind, out of memory: the reason is in LastError); the history is then
+// unchanged.
+bool SaveUndo(TUndoHost &doc, TUndoKind kind, const std::string &caption, const TRect &area = WholeRect);
 // For live dialogs: restores the current record when it has this kind and
 // operation, else SaveUndo and marks the record with the operation.
-bool SaveUndoOrRestore(TUndoHost &doc, int kind, int operationId, const std::string &caption,
+bool SaveUndoOrRestore(TUndoHost &doc, TUndoKind kind, int operationId, const std::string &caption,
                        const TRect &area = WholeRect);
-// Area snapshots (kind 6) of live dialogs whose area follows their
-// parameters: the current kind-6 record saves `area` from now on. Call it
+// Area snapshots (ukTool) of live dialogs whose area follows their
+// parameters: the current ukTool record saves `area` from now on. Call it
 // while the image holds the state the record saved. False when there is no
 // such record or memory runs out (the record is then unchanged).
 bool RetakeArea(TUndoHost &doc, const TRect &area);
@@ -278,10 +301,11 @@ bool RetakeArea(TUndoHost &doc, const TRect &area);
 // only after a successful SaveUndo. Nothing is deleted when the restore
 // fails.
 bool CancelLast(TUndoHost &doc);
-// End of a line or painting action (the current record has kind 6 or 7;
-// any other record is left alone): an empty rect drops the record; else a
-// line record shrinks to rect, the inverted selection mask placed at
-// (maskX, maskY) is applied when given, and rect is repainted.
+
+// End of a line or painting action (the current record is ukTool or
+// ukPainting; any other record is left alone): an empty rect drops the
+// record; else a line record shrinks to rect, the inverted selection mask
+// placed at (maskX, maskY) is applied when given, and rect is repainted.
 void EndToolAction(TUndoHost &doc, const TRect &rect, const THdrAlpha *mask = nullptr, int maskX = 0, int maskY = 0);
 // After an operation on a rectangle: mixes the unselected pixels back from
 // the current record through the inverted selection mask placed at (x, y).

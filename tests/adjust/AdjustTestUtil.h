@@ -1,6 +1,7 @@
 // Small images and comparisons shared by the adjustment tests.
 #pragma once
 
+#include "ImageAsserts.h"
 #include "image/HdrImg.h"
 
 #include <cstdint>
@@ -42,12 +43,6 @@ inline std::unique_ptr<THdrImage> Copy(const THdrImage &src)
     auto image = std::make_unique<THdrImage>();
     image->Assign(&src);
     return image;
-}
-
-// Bitwise equality, so NaN equals NaN and -0 differs from +0.
-inline bool SameBits(const TPixelHdr &a, const TPixelHdr &b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 inline TPixelHdr Px(float b, float g, float r, float a = 1)

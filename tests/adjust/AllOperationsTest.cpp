@@ -56,38 +56,38 @@ std::vector<TOperation> KeepAlphaOperations()
         {"AutoWhiteBalance", [](THdrImage &i, const TRect &r) { AutoWhiteBalance(i, r, 0.2f); }},
         {"ToneMap dialog",
          [](THdrImage &i, const TRect &r) {
-             Apply(TToneMapParams{tmGamma, 1, 0.05f, false, true, true, 2}, i, r);
+             Apply(i, r, TToneMapParams{tmGamma, 1, 0.05f, false, true, true, 2});
          }},
         {"Histogram dialog",
          [](THdrImage &i, const TRect &r) {
              THistogramParams p;
              p.Entries[heLuminosity].Gamma = 2;
              p.Entries[heRed].InLow = 0.2f;
-             Apply(p, i, r);
+             Apply(i, r, p);
          }},
         {"Luminosity dialog",
          [](THdrImage &i, const TRect &r) {
-             Apply(TLuminosityParams{10, 20, -30, 5}, i, r);
+             Apply(i, r, TLuminosityParams{10, 20, -30, 5});
          }},
         {"Contrast dialog",
          [](THdrImage &i, const TRect &r) {
-             Apply(TContrastParams{30, 0, -10, 5}, i, r);
+             Apply(i, r, TContrastParams{30, 0, -10, 5});
          }},
-        {"Gamma dialog", [](THdrImage &i, const TRect &r) { Apply(TGammaParams{30, 0, -10, 5}, i, r); }},
-        {"SCurve dialog", [](THdrImage &i, const TRect &r) { Apply(TSCurveParams{30, 0, -10, 5}, i, r); }},
-        {"Levels dialog", [](THdrImage &i, const TRect &r) { Apply(TLevelsParams{50, 128, -40, 160}, i, r); }},
+        {"Gamma dialog", [](THdrImage &i, const TRect &r) { Apply(i, r, TGammaParams{SliderToExponent(30), SliderToExponent(0), SliderToExponent(-10), SliderToExponent(5)}); }},
+        {"SCurve dialog", [](THdrImage &i, const TRect &r) { Apply(i, r, TSCurveParams{SliderToExponent(30), SliderToExponent(0), SliderToExponent(-10), SliderToExponent(5)}); }},
+        {"Levels dialog", [](THdrImage &i, const TRect &r) { Apply(i, r, TLevelsParams{50, 128, -40, 160}); }},
         {"LevelsCurve dialog",
-         [](THdrImage &i, const TRect &r) { Apply(TLevelsCurveParams{50, 128, -40, 160}, i, r); }},
-        {"Saturation dialog", [](THdrImage &i, const TRect &r) { Apply(TSaturationParams{40, 0, 10, 0}, i, r); }},
-        {"Hue dialog", [](THdrImage &i, const TRect &r) { Apply(THueParams{-60, 0, 10, 0}, i, r); }},
-        {"ColoredLayer dialog", [](THdrImage &i, const TRect &r) { Apply(TColoredLayerParams{}, i, r); }},
+         [](THdrImage &i, const TRect &r) { Apply(i, r, TLevelsCurveParams{50, 128, -40, 160}); }},
+        {"Saturation dialog", [](THdrImage &i, const TRect &r) { Apply(i, r, TSaturationParams{40, 0, 10, 0}); }},
+        {"Hue dialog", [](THdrImage &i, const TRect &r) { Apply(i, r, THueParams{-60, 0, 10, 0}); }},
+        {"ColoredLayer dialog", [](THdrImage &i, const TRect &r) { Apply(i, r, TColoredLayerParams{}); }},
     };
     for (int mode = 0; mode <= 3; ++mode)
         ops.push_back({"ToneMapImage mode " + std::to_string(mode),
-                       [mode](THdrImage &i, const TRect &r) { ToneMapImage(i, mode, false, 2, r); }});
+                       [mode](THdrImage &i, const TRect &r) { ToneMapImage(i, TToneMapMode(mode), false, 2, r); }});
     for (int mode = 0; mode <= 6; ++mode)
         ops.push_back({"Grayscale " + std::to_string(mode),
-                       [mode](THdrImage &i, const TRect &r) { Apply(TGrayscaleParams{mode}, i, r); }});
+                       [mode](THdrImage &i, const TRect &r) { Apply(i, r, TGrayscaleParams{TGrayMode(mode)}); }});
     for (int mode = 0; mode < BlendModeCount; ++mode)
         ops.push_back({std::string("ColoredLayer ") + BlendModeNames[mode], [mode](THdrImage &i, const TRect &r) {
                            ColoredLayer(Px(0.3f, 0.6f, 0.9f, 1), i, r, 0.7f, mode, false);
@@ -105,7 +105,7 @@ std::vector<TOperation> AlphaOperations()
                  ColoredLayer(Px(0.3f, 0.6f, 0.9f, 0.8f), i, r, 0.7f, mode, true);
              }});
     ops.push_back({"ColoredLayer dialog on alpha", [](THdrImage &i, const TRect &r) {
-                       Apply(TColoredLayerParams{0x336699, 40, bmScreen, true, true}, i, r);
+                       Apply(i, r, TColoredLayerParams{0x336699, 40, bmScreen, true, true});
                    }});
     return ops;
 }

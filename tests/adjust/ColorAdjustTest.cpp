@@ -152,7 +152,7 @@ TEST(Grayscale, Modes)
                  {42, SampleLuminosity}};
     for (const auto &c : cases) {
         auto image = MakeUniform(1, 1, Sample);
-        Grayscale(*image, c.mode, WholeRect);
+        Grayscale(*image, TGrayMode(c.mode), WholeRect);
         SCOPED_TRACE(c.mode);
         ExpectGrey(image->Pixel(0, 0), c.value);
     }
@@ -259,7 +259,7 @@ TEST(ColourDialogs, ApplyAndCanApply)
     };
     check(
         [](THdrImage &i) {
-            Apply(TSaturationParams{-50, 10, 0, -20}, i, WholeRect);
+            Apply(i, WholeRect, TSaturationParams{-50, 10, 0, -20});
         },
         [](THdrImage &i) {
             Saturation(i, -0.5f, WholeRect);
@@ -267,13 +267,13 @@ TEST(ColourDialogs, ApplyAndCanApply)
         });
     check(
         [](THdrImage &i) {
-            Apply(THueParams{90, 0, 30, 0}, i, WholeRect);
+            Apply(i, WholeRect, THueParams{90, 0, 30, 0});
         },
         [](THdrImage &i) {
             Hue(i, 0.25f, WholeRect);
             ColorBalance(i, 0, 0.3f, 0, WholeRect);
         });
-    check([](THdrImage &i) { Apply(TGrayscaleParams{gmMaximum}, i, WholeRect); },
+    check([](THdrImage &i) { Apply(i, WholeRect, TGrayscaleParams{gmMaximum}); },
           [](THdrImage &i) { Grayscale(i, gmMaximum, WholeRect); });
 
     EXPECT_FALSE(CanApply(TSaturationParams{}));

@@ -114,7 +114,7 @@ TEST(CurveMemo, OperationsEqualPerPixelEvaluation)
                                     : 0.1f + (0.9f - 0.1f) * PowerPositive((*v - 0.05f) / (0.95f - 0.05f), 1 / 1.8f);
                    },
                    "ApplyLevels");
-    for (int mode : {tmGamma, tmReinhard})
+    for (TToneMapMode mode : {tmGamma, tmReinhard})
         ExpectPerPixel(
             [mode](THdrImage &i) {
                 ToneMapImage(i, mode, false, 1, {0, 0, 160, 120});

@@ -300,7 +300,7 @@ TEST(ColoredLayerDialog, Apply)
     TColoredLayerParams p; // white, 50 %, "Normal", draw on alpha
     EXPECT_TRUE(CanApply(p));
     auto a = Copy(*src), b = Copy(*src);
-    Apply(p, *a, WholeRect); // alpha channel not shown: alpha kept
+    Apply(*a, WholeRect, p); // alpha channel not shown: alpha kept
     ColoredLayer(Px(1, 1, 1, 1), *b, WholeRect, 0.5f, bmNormal, false);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
@@ -308,7 +308,7 @@ TEST(ColoredLayerDialog, Apply)
 
     p = {0x0000FF, 100, bmMultiply, true, true}; // red, alpha forced to 1
     a = Copy(*src), b = Copy(*src);
-    Apply(p, *a, WholeRect);
+    Apply(*a, WholeRect, p);
     ColoredLayer(Px(0, 0, 1, 1), *b, WholeRect, 1, bmMultiply, true);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)

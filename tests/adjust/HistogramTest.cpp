@@ -327,7 +327,7 @@ TEST(HistogramDialog, ApplyAndCanApply)
     p.Entries[heRed] = {0, 1, 0, 0.5f, 1};
     p.Entries[heBlue] = {0, 1, 0.5f, 1, 1};
     auto image = MakeUniform(1, 1, Px(0.25f, 0.25f, 0.25f));
-    Apply(p, *image, WholeRect);
+    Apply(*image, WholeRect, p);
     EXPECT_EQ(image->Pixel(0, 0).Blue, 0.75f);
     EXPECT_EQ(image->Pixel(0, 0).Green, 0.5f);
     EXPECT_EQ(image->Pixel(0, 0).Red, 0.25f);

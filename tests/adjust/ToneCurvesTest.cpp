@@ -56,43 +56,43 @@ TEST(ToneCurves, Examples)
         {"scurve 0.5", [](THdrImage &i) { SCurve(i, 0.5f, WholeRect); }, 0.125f, 0.25f},
         {"levels shadows +100",
          [](THdrImage &i) {
-             Apply(TLevelsParams{100, 128, 0, 128}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsParams{100, 128, 0, 128});
          },
          0.1f, t},
         {"levels shadows +100 at 0",
          [](THdrImage &i) {
-             Apply(TLevelsParams{100, 128, 0, 128}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsParams{100, 128, 0, 128});
          },
          0, t},
         {"levels shadows -100",
          [](THdrImage &i) {
-             Apply(TLevelsParams{-100, 128, 0, 128}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsParams{-100, 128, 0, 128});
          },
          0.4f, 2 * 0.4f - t},
         {"levels shadows -100 low",
          [](THdrImage &i) {
-             Apply(TLevelsParams{-100, 128, 0, 128}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsParams{-100, 128, 0, 128});
          },
          0.2f, 0.0f},
         {"levels shadows above threshold",
          [](THdrImage &i) {
-             Apply(TLevelsParams{100, 100, 0, 128}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsParams{100, 100, 0, 128});
          },
          0.6f, 0.6f},
         // Highlights stretch away from the threshold by 1 + intensity.
         {"levels highlights +100",
          [](THdrImage &i) {
-             Apply(TLevelsParams{0, 128, 100, 128}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsParams{0, 128, 100, 128});
          },
          0.7f, 2 * 0.7f - t},
         {"levels highlights +100 top",
          [](THdrImage &i) {
-             Apply(TLevelsParams{0, 128, 100, 128}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsParams{0, 128, 100, 128});
          },
          0.9f, 1.0f},
         {"levels highlights -50",
          [](THdrImage &i) {
-             Apply(TLevelsParams{0, 128, -50, 204}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsParams{0, 128, -50, 204});
          },
          0.9f, 0.85f},
         {"levels linear pivot", [](THdrImage &i) { LevelsLinear(i, 0.2f, 0.8f, 0.5f, 0.5f, WholeRect); }, 0.4f, 0.5f},
@@ -104,17 +104,17 @@ TEST(ToneCurves, Examples)
          0.875f},
         {"levels exp threshold 0",
          [](THdrImage &i) {
-             Apply(TLevelsCurveParams{100, 0, 0, 128}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsCurveParams{100, 0, 0, 128});
          },
          0, 0},
         {"levels exp dialog shadows",
          [](THdrImage &i) {
-             Apply(TLevelsCurveParams{25, 102, 0, 128}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsCurveParams{25, 102, 0, 128});
          },
          0.2f, 0.1f},
         {"levels exp dialog highlights",
          [](THdrImage &i) {
-             Apply(TLevelsCurveParams{0, 128, 25, 153}, i, WholeRect);
+             Apply(i, WholeRect, TLevelsCurveParams{0, 128, 25, 153});
          },
          0.8f, 1 - std::sqrt(0.5f) * 0.4f},
     };
@@ -195,12 +195,12 @@ TEST(CurveDialogs, ApplyMapsSlidersToOperations)
     };
     same(
         [](THdrImage &i) {
-            Apply(TLuminosityParams{20, 10, -30, 50}, i, WholeRect);
+            Apply(i, WholeRect, TLuminosityParams{20, 10, -30, 50});
         },
         [](THdrImage &i) { ColorBalance(i, 0.7f, -0.1f, 0.3f, WholeRect); });
     same(
         [](THdrImage &i) {
-            Apply(TContrastParams{40, 10, -30, 50}, i, WholeRect);
+            Apply(i, WholeRect, TContrastParams{40, 10, -30, 50});
         },
         [](THdrImage &i) {
             Contrast(i, 0.4f, WholeRect);
@@ -208,18 +208,22 @@ TEST(CurveDialogs, ApplyMapsSlidersToOperations)
         });
     same(
         [](THdrImage &i) {
-            Apply(TGammaParams{25, 50, 0, -50}, i, WholeRect);
+            Apply(i, WholeRect,
+                  TGammaParams{SliderToExponent(25), SliderToExponent(50), SliderToExponent(0), SliderToExponent(-50)});
         },
         [](THdrImage &i) { GammaRGB(i, 2 * 0.6f, 2, 2 * 3.0f, WholeRect); });
     same(
         [](THdrImage &i) {
-            Apply(TSCurveParams{25, 50, 0, -50}, i, WholeRect);
+            Apply(
+                i, WholeRect,
+                TSCurveParams{SliderToExponent(25), SliderToExponent(50), SliderToExponent(0), SliderToExponent(-50)});
         },
         [](THdrImage &i) { SCurveRGB(i, 2 * 0.6f, 2, 2 * 3.0f, WholeRect); });
 
     // Luminosity -100 with Red 100 gives red an exponent of exactly 1.
     auto image = MakeUniform(1, 1, Px(0.5f, 0.5f, 0.5f));
-    Apply(TGammaParams{-100, 100, 0, 0}, *image, WholeRect);
+    Apply(*image, WholeRect,
+          TGammaParams{SliderToExponent(-100), SliderToExponent(100), SliderToExponent(0), SliderToExponent(0)});
     EXPECT_EQ(image->Pixel(0, 0).Red, 0.5f);
     EXPECT_NEAR(image->Pixel(0, 0).Green, std::pow(0.5f, 5.0f), 1e-6f);
 }
@@ -231,9 +235,11 @@ TEST(CurveDialogs, CanApply)
     EXPECT_FALSE(CanApply(TContrastParams{}));
     EXPECT_TRUE(CanApply(TContrastParams{-1, 0, 0, 0}));
     EXPECT_FALSE(CanApply(TGammaParams{}));
-    EXPECT_TRUE(CanApply(TGammaParams{0, 5, 0, 0}));
+    EXPECT_TRUE(
+        CanApply(TGammaParams{SliderToExponent(0), SliderToExponent(5), SliderToExponent(0), SliderToExponent(0)}));
     EXPECT_FALSE(CanApply(TSCurveParams{}));
-    EXPECT_TRUE(CanApply(TSCurveParams{0, 0, 3, 0}));
+    EXPECT_TRUE(
+        CanApply(TSCurveParams{SliderToExponent(0), SliderToExponent(0), SliderToExponent(3), SliderToExponent(0)}));
     EXPECT_FALSE(CanApply(TLevelsParams{}));
     EXPECT_FALSE(CanApply(TLevelsParams{0, 10, 0, 200})); // thresholds alone do nothing
     EXPECT_TRUE(CanApply(TLevelsParams{0, 128, 1, 128}));

@@ -162,7 +162,7 @@ TEST(ToneCurve, EdgeValues)
 {
     const float g05 = float(std::pow(0.5, 0.4545));
     struct Case {
-        int mode;
+        TToneMapMode mode;
         float x, expected, tolerance;
     } cases[] = {
         {tmNone, 0.7f, 0.7f, 0},
@@ -198,18 +198,21 @@ TEST(ToneCurve, EdgeValues)
 
 TEST(ToneCurve, ModesOutsideOneToThreeActAsLinear)
 {
-    for (int mode : {-1, 4, 99})
+    for (int number : {-1, 4, 99}) {
+        EXPECT_EQ(ToneMapModeFromNumber(number), tmNone);
         for (float x : {0.25f, 3.0f}) {
-            EXPECT_EQ(ToneCurve(mode)(x), ToneCurve(tmNone)(x));
-            EXPECT_EQ(LocalToneCurve(mode)(x, 0.5f), LocalToneCurve(tmNone)(x, 0.5f));
+            EXPECT_EQ(ToneCurve(TToneMapMode(number))(x), ToneCurve(tmNone)(x));
+            EXPECT_EQ(LocalToneCurve(TToneMapMode(number))(x, 0.5f), LocalToneCurve(tmNone)(x, 0.5f));
         }
+    }
+    EXPECT_EQ(ToneMapModeFromNumber(2), tmReinhard);
 }
 
 // The curves are computed per value; they must give the definitions' single
 // results exactly. Checked over a dense sample of the values they meet.
 TEST(ToneCurve, EqualsDefinitionOverDenseSample)
 {
-    for (int mode = 0; mode <= 3; ++mode) {
+    for (TToneMapMode mode : {tmNone, tmGamma, tmReinhard, tmJimAndRichard}) {
         const TToneCurve f = ToneCurve(mode);
         int mismatches = 0;
         uint32_t bits;
@@ -229,7 +232,7 @@ TEST(ToneCurve, EqualsDefinitionOverDenseSample)
 TEST(ToneCurve, LocalCurvesMatchDefinition)
 {
     const float values[] = {0.0f, 0.003f, 0.004f, 0.0041f, 0.01f, 0.2f, 0.5f, 0.53f, 1.0f, 1.7f, 12.0f};
-    for (int mode = 0; mode <= 3; ++mode)
+    for (TToneMapMode mode : {tmNone, tmGamma, tmReinhard, tmJimAndRichard})
         for (float x : values)
             for (float m : values) {
                 if (m == 0 && x > 0)
@@ -296,7 +299,7 @@ TEST(ToneMapImage, ExposureScalesExactly)
 
 TEST(ToneMapImage, PerChannelAppliesTheCurveToEachExposedValue)
 {
-    for (int mode = 0; mode <= 3; ++mode)
+    for (TToneMapMode mode : {tmNone, tmGamma, tmReinhard, tmJimAndRichard})
         for (int e : {-3, 0, 1}) {
             auto image = MakeRandom(9, 5, 0.0f, 3.0f, 7);
             auto expected = Copy(*image);
@@ -346,7 +349,7 @@ TEST(LocalToneMapImage, MatchesPlainReference)
         {2, {0, 4, 13, 5}},                     // one row
     };
     for (const Case &c : cases)
-        for (int mode = 0; mode <= 3; ++mode)
+        for (TToneMapMode mode : {tmNone, tmGamma, tmReinhard, tmJimAndRichard})
             for (bool lum : {false, true})
                 for (int e : {0, 3}) {
                     SCOPED_TRACE(testing::Message() << "radius " << c.radius << " mode " << mode << " lum " << lum
@@ -366,7 +369,7 @@ TEST(LocalToneMapImage, MatchesPlainReference)
 // Rows longer than the blocks the columns are processed in.
 TEST(LocalToneMapImage, WideRowsMatchPlainReference)
 {
-    for (int mode : {tmGamma, tmJimAndRichard})
+    for (TToneMapMode mode : {tmGamma, tmJimAndRichard})
         for (bool lum : {false, true}) {
             auto image = MakeRandom(1300, 4, 0.0f, 1.5f, 31);
             auto expected = Copy(*image);
@@ -428,7 +431,10 @@ TEST(ToneMapDialog, ApplyRunsTheChosenSteps)
     const TRect rect{1, 1, 11, 7};
     const auto run = [&](const TToneMapParams &p, bool curve) {
         auto image = Copy(*src);
-        Apply(p, *image, rect, curve);
+        if (curve)
+            ApplyToneCurveGraph(*image, rect, p);
+        else
+            EXPECT_TRUE(Apply(*image, rect, p));
         return image;
     };
     const auto direct = [&](auto f) {

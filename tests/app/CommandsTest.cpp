@@ -106,7 +106,7 @@ TEST_F(CommandsTest, ImageCommandsMoveEveryPixelAndUndoBringsThemBack)
                 const TPoint s = c.Source(x, y);
                 EXPECT_TRUE(SamePixel(image.Pixel(x, y), PatternPixel(s.X, s.Y))) << x << "," << y;
             }
-        EXPECT_EQ(frame->Document().UndoList.CurrentItem()->Kind(), 3);
+        EXPECT_EQ(frame->Document().UndoList.CurrentItem()->Kind(), ukWholeImage);
         QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
         ASSERT_EQ(image.Width(), w);
         for (int y = 0; y < h; ++y)
@@ -122,7 +122,7 @@ TEST_F(CommandsTest, EditCaptionsFollowUndoAndRedo)
     EXPECT_EQ(Actions().Caption(cmUndo), "Undo");
     ASSERT_TRUE(ChooseFromMenu({"Filter", "Negative"}));
     EXPECT_FLOAT_EQ(frame->Document().Image.Pixel(2, 1).Red, 1 - PatternPixel(2, 1).Red);
-    EXPECT_EQ(frame->Document().UndoList.CurrentItem()->Kind(), 4);
+    EXPECT_EQ(frame->Document().UndoList.CurrentItem()->Kind(), ukArea);
     EXPECT_EQ(Actions().Caption(cmUndo), "Undo Negative");
     EXPECT_EQ(Actions().Caption(cmRedo), "Redo");
     EXPECT_EQ(Actions().Caption(cmFade), "Fade Negative...");
@@ -212,7 +212,7 @@ TEST_F(CommandsTest, TwoToneMappingRunsLeaveOneUndoStep)
     const TUndoList &list = frame->Document().UndoList;
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.CurrentItem()->Caption, "Tone mapping");
-    EXPECT_EQ(list.CurrentItem()->Kind(), 1);
+    EXPECT_EQ(list.CurrentItem()->Kind(), ukToneMapping);
     // The second run started again from the values before the first.
     EXPECT_FLOAT_EQ(frame->Document().Image.Pixel(1, 1).Blue, 4 - 0.1f);
 }

@@ -2,11 +2,14 @@
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 
+#include "NonFiniteExr.h"
 #include "RunProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -198,5 +201,42 @@ TEST_F(ConvertTest, AFailingImageLibraryEndsTheConversionWithALine)
         EXPECT_NE(r.StdErr.find(c.Named), std::string::npos) << r.StdErr;
         EXPECT_NE(r.StdErr.find("the image library crashed"), std::string::npos) << r.StdErr;
         EXPECT_TRUE(Dir.Names().empty()); // neither the file nor a temporary one
+    }
+}
+
+// One value that is not a finite number used to shift or scale the whole
+// picture through the tone mapping (all white or all black); now it is
+// replaced on loading and said once.
+TEST_F(ConvertTest, ValuesThatAreNotNumbersDoNotSpreadThroughToneMapping)
+{
+    const std::string clean = Dir.File("clean.exr");
+    ASSERT_TRUE(WriteGreyExr(clean, 0.5f));
+    const struct {
+        const char *Name;
+        float Value;
+    } odd[] = {{"minus-inf", -INFINITY}, {"plus-inf", INFINITY}, {"nan", NAN}};
+    for (const char *mode : {"tmnone", "tmgamma", "tmreinhard", "tmjimandrichard"}) {
+        const std::string reference = Dir.File(std::string("clean-") + mode + ".png");
+        const TProcessResult r = Convert({clean, reference, mode});
+        ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+        EXPECT_EQ(r.StdErr, "");
+        const THdrImage expected = Load(reference);
+        for (const auto &o : odd) {
+            SCOPED_TRACE(std::string(o.Name) + " " + mode);
+            const std::string source = Dir.File(std::string(o.Name) + ".exr");
+            ASSERT_TRUE(WriteGreyExr(source, o.Value));
+            const std::string out = Dir.File(std::string(o.Name) + "-" + mode + ".png");
+            const TProcessResult c = Convert({source, out, mode});
+            ASSERT_EQ(c.ExitCode, 0) << c.StdErr;
+            EXPECT_EQ(c.StdErr, "lumini: \"" + source + "\": 3 values that were not finite numbers were replaced\n");
+            const THdrImage got = Load(out);
+            ASSERT_EQ(got.Width(), 64);
+            int differing = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    if (!(x == 20 && y == 30))
+                        differing += std::memcmp(&got.Pixel(x, y), &expected.Pixel(x, y), sizeof(TPixelHdr)) != 0;
+            EXPECT_EQ(differing, 0);
+        }
     }
 }

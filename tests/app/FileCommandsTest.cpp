@@ -265,7 +265,7 @@ TEST_F(FileCommandsTest, BuiltInCodecsWithoutTheLibrary)
     const TPixelHdr p = rgba.Image.Pixel(31, 31);
     for (const char *out : {"o.png", "o.bmp", "o.jpg", "o.tif"}) {
         SCOPED_TRACE(out);
-        ASSERT_TRUE(SaveDocument(&rgba, Dir.File(out), true)) << PendingError();
+        ASSERT_TRUE(SaveDocument(&rgba, Dir.File(out), true)) << LastError();
         TImageDocument back;
         ASSERT_TRUE(LoadDocument(back, Dir.File(out), true));
         EXPECT_EQ(back.AlphaEnabled, std::string(out) == "o.png");

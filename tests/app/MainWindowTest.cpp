@@ -1,3 +1,5 @@
+#include "app/window/StatusBar.h"
+#include "app/window/WindowPanels.h"
 #include "io/FreeHdr.h"
 
 #include <QFileDialog>
@@ -5,6 +7,9 @@
 #include <QUrl>
 
 #include "MainWindowFixture.h"
+#include "NonFiniteExr.h"
+
+#include <cmath>
 
 using MainWindowTest = TMainWindowFixture;
 
@@ -153,7 +158,7 @@ TEST_F(MainWindowTest, HighDynamicRangeFilesAreToneMappedOnOpening)
     EXPECT_EQ(doc.HdrState, 0);
     ASSERT_EQ(doc.UndoList.Count(), 1);
     EXPECT_EQ(doc.UndoList.CurrentItem()->Caption, "Automatic tone mapping");
-    EXPECT_EQ(doc.UndoList.CurrentItem()->Tags[utAutoToneMap], 3);
+    EXPECT_EQ(doc.UndoList.CurrentItem()->Tags[utAutoToneMap], tmJimAndRichard);
     EXPECT_FALSE(d->IsModified(true)); // closing asks nothing
     EXPECT_TRUE(Shown.empty());        // no tone-mapping hint
     float lo = 0, hi = 0;
@@ -166,6 +171,21 @@ TEST_F(MainWindowTest, HighDynamicRangeFilesAreToneMappedOnOpening)
     EXPECT_EQ(Window->ActiveDocument()->Document().HdrState, 1);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_NE(Shown[0].find("You should apply a \"Tone Mapping\""), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ReplacedValuesAreCountedOnTheStatusLine)
+{
+    if (!IsLibraryLoaded())
+        GTEST_SKIP() << "OpenEXR needs the image library";
+    TTempDir files;
+    const std::string name = files.File("nan.exr");
+    ASSERT_TRUE(WriteGreyExr(name, NAN));
+    Window->show();
+    ASSERT_TRUE(OpenImage(*Window, nullptr, name));
+    EXPECT_EQ(Window->Panels()->Status()->Message().toStdString(),
+              "3 values that were not finite numbers were replaced");
+    const TPixelHdr &p = Window->ActiveDocument()->Document().Image.Pixel(20, 30);
+    EXPECT_TRUE(std::isfinite(p.Red) && std::isfinite(p.Green) && std::isfinite(p.Blue));
 }
 
 TEST_F(MainWindowTest, SettingsFileKeepsFoldersBetweenRuns)

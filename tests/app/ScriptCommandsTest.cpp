@@ -2,12 +2,19 @@
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 
+#include "NonFiniteExr.h"
 #include "RunProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <sys/wait.h>
+#include <thread>
 
 namespace {
 
@@ -110,6 +117,21 @@ TEST_F(ScriptCommandsTest, BatchFilesNamedOnTheCommandLineAndExtendedSaveFormats
     EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"A_000.exr", "b_001.exr"}));
     EXPECT_EQ(Load(Dir.File("out/b_001.exr")).Width(), 8);
+}
+
+TEST_F(ScriptCommandsTest, ReplacedValuesAreSaidOnceForEachFile)
+{
+    const std::string nan = Dir.File("in/nan.exr"), inf = Dir.File("in/inf.exr");
+    ASSERT_TRUE(WriteGreyExr(nan, NAN));
+    ASSERT_TRUE(WriteGreyExr(inf, -INFINITY));
+    const std::string script = Script("define destination \"" + Dir.File("out") + "\" .png\n");
+    const TProcessResult r = Lumini("-batch", {script, nan, inf});
+    EXPECT_EQ(r.ExitCode, 0) << r.StdErr;
+    const std::string note = "\": 3 values that were not finite numbers were replaced\n";
+    EXPECT_EQ(r.StdErr, "lumini: \"" + inf + note + "lumini: \"" + nan + note);
+    const TProcessResult v = Lumini("-vector", {Script("pen.width=1\n", "v.txt"), nan, Dir.File("out/v.exr")});
+    EXPECT_EQ(v.ExitCode, 0) << v.StdErr;
+    EXPECT_EQ(v.StdErr, "lumini: \"" + nan + note);
 }
 
 TEST_F(ScriptCommandsTest, BatchWithAMissingSourceFileFailsAndWritesNothing)
@@ -325,4 +347,53 @@ TEST_F(ScriptCommandsTest, BatchStopsWhenTheImageLibraryFails)
         EXPECT_NE(r.StdErr.find("the image library crashed"), std::string::npos) << r.StdErr;
         EXPECT_TRUE(Outputs().empty());
     }
+}
+
+// Ctrl+C during a long filter: the run stops between two rows, the file
+// saved before stays as it was, the file being processed is not saved.
+TEST_F(ScriptCommandsTest, CtrlCStopsALongBatchBetweenRows)
+{
+    THdrImage small(16, 12), big(300, 200);
+    small.FillRect(small.BoundsRect(), {0.2f, 0.4f, 0.6f, 1});
+    big.FillRect(big.BoundsRect(), {0.6f, 0.4f, 0.2f, 1});
+    Save(small, Dir.File("in/a.png"));
+    Save(big, Dir.File("in/b.png"));
+    // The second file grows to 3000 x 2000 and takes a radius-50 soften
+    // over the full square: minutes of work.
+    const std::string script =
+        Script("define source \"" + Dir.File("in") + "\"\n" + "define destination \"" + Dir.File("out") + "\" .png\n" +
+               "resize 1000x1000 percent\n" + "soften 50 5 full\n");
+    const pid_t pid = StartProcess({LUMINI_EXE, "-batch", script}, {"DISPLAY=", "QT_QPA_PLATFORM="}, true);
+    ASSERT_GT(pid, 0);
+    const auto waitFor = [](const std::function<bool()> &done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+        for (;;) {
+            if (done())
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    };
+    const bool first = waitFor([&] { return std::filesystem::exists(Dir.File("out/a.png")); });
+    std::string saved;
+    if (first) {
+        saved = ReadBytes(Dir.File("out/a.png"));
+        // Into the second file's filter.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    kill(-pid, SIGINT); // the whole job, as a terminal sends it
+    int status = -1;
+    const bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(first) << "the first file was never saved";
+    ASSERT_TRUE(ended) << "Ctrl+C did not stop the run";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(Outputs(), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(ReadBytes(Dir.File("out/a.png")), saved);
+    EXPECT_EQ(Load(Dir.File("out/a.png")).Width(), 160);
 }

@@ -22,7 +22,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "ImageCompare.h"
+#include "ImageAsserts.h"
 #include "MainWindowFixture.h"
 
 namespace {
@@ -122,7 +122,7 @@ TEST_F(WindowPanelsTest, AdjustSlidersShareOneUndoStepRemovedAtNeutral)
     Keys(Slider(TAdjustPanel::asGamma), Qt::Key_PageUp);
     ASSERT_EQ(undo.Count(), before + 1);
     EXPECT_EQ(undo.CurrentItem()->Caption, "Adjust");
-    EXPECT_EQ(undo.CurrentItem()->Kind(), 4);
+    EXPECT_EQ(undo.CurrentItem()->Kind(), ukArea);
     THdrImage expected;
     expected.Assign(&original);
     AdjustReference(expected, 20, -10, 3, 10);
@@ -168,7 +168,7 @@ TEST_F(WindowPanelsTest, AdjustSlidersFollowUndoRedoAndTheActiveDocument)
     EXPECT_EQ(Side()->Adjust()->Positions(), moved);
 
     // After another operation the panel starts a step of its own.
-    ASSERT_TRUE(SaveUndo(*a, 4, "Negative"));
+    ASSERT_TRUE(SaveUndo(*a, ukArea, "Negative"));
     Window->Refresh();
     EXPECT_EQ(Side()->Adjust()->Positions(), TAdjustPanel::TPositions{});
     Keys(Slider(TAdjustPanel::asLuminosity), Qt::Key_Right);

@@ -20,9 +20,9 @@ struct TProcessResult {
     std::string StdOut;
 };
 
-// `env` entries ("NAME=value") are added to the current environment; an
+// The current environment with `env` entries ("NAME=value") added; an
 // entry "NAME=" without value removes NAME.
-inline TProcessResult RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {})
+inline std::vector<std::string> Environment(const std::vector<std::string> &env)
 {
     std::vector<std::string> vars;
     for (char **e = environ; *e; ++e) {
@@ -37,14 +37,49 @@ inline TProcessResult RunProcess(const std::vector<std::string> &args, const std
     for (const std::string &o : env)
         if (o.back() != '=')
             vars.push_back(o);
-    std::vector<char *> argv, envp;
-    for (const auto &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto &v : vars)
-        envp.push_back(const_cast<char *>(v.c_str()));
-    envp.push_back(nullptr);
+    return vars;
+}
 
+inline std::vector<char *> Pointers(const std::vector<std::string> &strings)
+{
+    std::vector<char *> p;
+    for (const auto &s : strings)
+        p.push_back(const_cast<char *>(s.c_str()));
+    p.push_back(nullptr);
+    return p;
+}
+
+// Starts the program with its output discarded; the caller waits for it.
+// With `ownGroup` it leads a process group of its own, which then stands
+// for a terminal's foreground job (kill(-pid, SIGINT) is Ctrl+C). -1 when
+// it could not start.
+inline pid_t StartProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
+                          bool ownGroup = false)
+{
+    const std::vector<std::string> vars = Environment(env);
+    std::vector<char *> argv = Pointers(args), envp = Pointers(vars);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    }
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+inline TProcessResult RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {})
+{
+    const std::vector<std::string> vars = Environment(env);
+    std::vector<char *> argv = Pointers(args), envp = Pointers(vars);
     int err[2], out[2];
     if (pipe(err) != 0 || pipe(out) != 0)
         return {};

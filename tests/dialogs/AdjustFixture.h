@@ -3,7 +3,7 @@
 // compare the document with a reference computed in the test.
 #pragma once
 
-#include "ImageCompare.h"
+#include "ImageAsserts.h"
 #include "SliderInput.h"
 #include "StreamHooks.h"
 
@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -84,12 +85,12 @@ protected:
         SetDialogStateHooks(nullptr, nullptr);
     }
 
-    // What the menu command does: record the undo step (none for kind < 0),
+    // What the menu command does: record the undo step (none for "New"),
     // then show the dialog (built on first use, reused afterwards).
-    template <class T> T *Open(const QString &caption, int kind = 4)
+    template <class T> T *Open(const QString &caption, std::optional<TUndoKind> kind = ukArea)
     {
-        if (kind >= 0) {
-            EXPECT_TRUE(DialogDoc.SaveUndo(kind, caption));
+        if (kind) {
+            EXPECT_TRUE(DialogDoc.SaveUndo(*kind, caption));
         }
         T *dialog = Existing<T>();
         if (!dialog) {

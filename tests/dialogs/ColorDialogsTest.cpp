@@ -115,7 +115,7 @@ TEST_F(ColorDialogsTest, GrayscaleTakesTheChosenGreyAndRemembersTheButton)
     TFrmGrayscale *d = Open<TFrmGrayscale>("Grayscale");
     Click(d->Button(5));
     Cancel(d);
-    EXPECT_TRUE(SameBits(Doc.Image, Original));
+    EXPECT_TRUE(SameImage(Doc.Image, Original));
     d = Open<TFrmGrayscale>("Grayscale");
     EXPECT_TRUE(d->Button(0)->isChecked());
     // The right column stands level with the left one.
@@ -181,10 +181,10 @@ TEST_F(ColorDialogsTest, ColoredLayerBlendsThePickedColour)
 TEST_F(ColorDialogsTest, ColoredLayerAtNoOpacityCannotApply)
 {
     TFrmColoredLayer *d = Open<TFrmColoredLayer>("Colored layer");
-    ASSERT_FALSE(SameBits(Doc.Image, Original)); // 50 % white, shown at once
+    ASSERT_FALSE(SameImage(Doc.Image, Original)); // 50 % white, shown at once
     MoveCursorTo(d->Opacity(), 0, 0);
     EXPECT_FALSE(d->CanApply());
-    EXPECT_TRUE(SameBits(Doc.Image, Original));
+    EXPECT_TRUE(SameImage(Doc.Image, Original));
     Ok(d);
     EXPECT_FALSE(d->Accepted());
     EXPECT_EQ(Doc.UndoList.Count(), 0);
@@ -192,5 +192,5 @@ TEST_F(ColorDialogsTest, ColoredLayerAtNoOpacityCannotApply)
     d = Open<TFrmColoredLayer>("Colored layer");
     EXPECT_EQ(d->Opacity()->Position(0), 50);
     Cancel(d);
-    EXPECT_TRUE(SameBits(Doc.Image, Original));
+    EXPECT_TRUE(SameImage(Doc.Image, Original));
 }

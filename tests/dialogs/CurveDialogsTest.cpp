@@ -122,7 +122,7 @@ TEST_F(CurveDialogsTest, OkLeavesTheOperationOfTheSlidersAndOneRepeatableStep)
         // Back to the original for the next dialog.
         UndoCommand(Host);
         Doc.UndoList.Clear();
-        ASSERT_TRUE(SameBits(Doc.Image, Original));
+        ASSERT_TRUE(SameImage(Doc.Image, Original));
     }
 }
 
@@ -132,9 +132,9 @@ TEST_F(CurveDialogsTest, CancelRestoresTheImageBitForBit)
         TFrmLuminosity *d = OpenBalance(caption);
         MoveCursorTo(d->Slider(0), 0, 60);
         MoveCursorTo(d->Slider(2), 0, -30);
-        ASSERT_FALSE(SameBits(Doc.Image, Original));
+        ASSERT_FALSE(SameImage(Doc.Image, Original));
         Cancel(d);
-        EXPECT_TRUE(SameBits(Doc.Image, Original)) << caption;
+        EXPECT_TRUE(SameImage(Doc.Image, Original)) << caption;
         EXPECT_EQ(Doc.UndoList.Count(), 0) << caption;
     }
 }
@@ -145,7 +145,7 @@ TEST_F(CurveDialogsTest, SecondOpeningStartsAtZeroAndKeepsDirectPreview)
     Click(d->DirectPreviewBox());
     MoveCursorTo(d->Slider(0), 0, 40);
     MoveCursorTo(d->Slider(3), 0, -20);
-    EXPECT_TRUE(SameBits(Doc.Image, Original)); // no direct preview
+    EXPECT_TRUE(SameImage(Doc.Image, Original)); // no direct preview
     Ok(d);
     ASSERT_EQ(Doc.UndoList.Count(), 1);
 
@@ -166,11 +166,11 @@ TEST_F(CurveDialogsTest, ResetReturnsToNeutralAndOkThenLeavesNoStep)
     EXPECT_FALSE(d->CanApply());
     MoveCursorTo(d->Slider(1), 0, 70);
     EXPECT_TRUE(d->CanApply());
-    ASSERT_FALSE(SameBits(Doc.Image, Original));
+    ASSERT_FALSE(SameImage(Doc.Image, Original));
     Click(d->ResetButton());
     EXPECT_EQ(d->Slider(1)->Position(0), 0);
     EXPECT_FALSE(d->CanApply());
-    EXPECT_TRUE(SameBits(Doc.Image, Original));
+    EXPECT_TRUE(SameImage(Doc.Image, Original));
     Ok(d);
     EXPECT_FALSE(d->Accepted());
     EXPECT_EQ(Doc.UndoList.Count(), 0);
@@ -195,9 +195,9 @@ TEST_F(CurveDialogsTest, DraggingUpdatesLabelAndGraphButPreviewsOnlyAtTheEnd)
     EXPECT_EQ(LabelAbove(s)->Caption(), "Red : 50%");
     EXPECT_FLOAT_EQ(red[mid], rampMid + (1 - rampMid) * 0.5f);
     EXPECT_FLOAT_EQ(blue[mid], rampMid);
-    EXPECT_TRUE(SameBits(Doc.Image, Original));
+    EXPECT_TRUE(SameImage(Doc.Image, Original));
     QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, QPoint(s->PixelOf(50), from.y()));
-    EXPECT_FALSE(SameBits(Doc.Image, Original));
+    EXPECT_FALSE(SameImage(Doc.Image, Original));
     EXPECT_TRUE(Near(Doc.Image, Mapped([](const TPixelHdr &p) {
                          // The balance clamps every channel, also those it does not move.
                          return TPixelHdr{Balance(p.Blue, 0), Balance(p.Green, 0), Balance(p.Red, 0.5), p.Alpha};
@@ -244,7 +244,7 @@ TEST_F(CurveDialogsTest, LevelsMoveTheShadowAndHighlightRanges)
     EXPECT_EQ(d->ShadowIntensity()->Position(0), 0);
     EXPECT_EQ(d->ShadowThreshold()->Position(0), 128);
     EXPECT_FALSE(d->CanApply());
-    EXPECT_TRUE(SameBits(Doc.Image, Original));
+    EXPECT_TRUE(SameImage(Doc.Image, Original));
     Cancel(d);
 }
 

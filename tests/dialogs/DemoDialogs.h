@@ -26,14 +26,14 @@ public:
                 FImage.Pixel(x, y) = {0.1f * x, 0.05f * y, 0.2f, 1};
     }
     struct TRecord {
-        int Kind;
+        TUndoKind Kind;
         QString Caption;
         std::unique_ptr<THdrImage> Copy;
     };
     THdrImage *Image() override { return &FImage; }
     TRect WorkRect() override { return Selection; }
     QString UndoCaption() override { return Undo.empty() ? QString() : Undo.back().Caption; }
-    bool SaveUndo(int kind, const QString &caption) override
+    bool SaveUndo(TUndoKind kind, const QString &caption) override
     {
         if (FailSave)
             return false;

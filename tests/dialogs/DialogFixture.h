@@ -5,7 +5,7 @@
 #pragma once
 
 #include "DemoDialogs.h"
-#include "ImageCompare.h"
+#include "ImageAsserts.h"
 
 #include "dialogs/DlgColor.h"
 #include "dialogs/DlgCustomFilter.h"
@@ -82,10 +82,10 @@ protected:
 
     // What the command does: record the step named like the menu entry
     // (none for kind < 0), make the dialog on first use, show it.
-    template <class T> T *Open(std::unique_ptr<T> &dialog, const QString &caption, int kind = 4)
+    template <class T> T *Open(std::unique_ptr<T> &dialog, const QString &caption, int kind = ukArea)
     {
         if (kind >= 0) {
-            EXPECT_TRUE(Dialogs.SaveUndo(kind, caption));
+            EXPECT_TRUE(Dialogs.SaveUndo(TUndoKind(kind), caption));
         }
         if (!dialog)
             dialog.reset(NewDialog<T>());

@@ -48,18 +48,18 @@ TEST_F(DialogLayoutTest, FilterDialogsShowEveryControlWhole)
     look(Open<TFrmGrayscale>("Grayscale"));
     look(Open<TFrmColoredLayer>("Colored layer"));
     look(Open<TFrmHistogram>("Histogram"));
-    TFrmToneMap *tone = Open<TFrmToneMap>("Tone mapping", 1);
+    TFrmToneMap *tone = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     Click(tone->Bilateral());
     look(tone);
-    ASSERT_TRUE(SaveUndo(Host, 4, "Negative"));
+    ASSERT_TRUE(SaveUndo(Host, ukArea, "Negative"));
     Negative(Doc.Image, WholeRect);
-    look(Open<TFrmFade>(QString::fromStdString(FadeCaption(Doc.UndoList)), 5));
+    look(Open<TFrmFade>(QString::fromStdString(FadeCaption(Doc.UndoList)), ukFade));
 }
 
 TEST_F(DialogLayoutTest, HistoriesAndPropertiesShowEveryControlWhole)
 {
-    ASSERT_TRUE(SaveUndo(Host, 4, "Negative"));
-    ASSERT_TRUE(SaveUndo(Host, 4, "Brightness / Color balance"));
+    ASSERT_TRUE(SaveUndo(Host, ukArea, "Negative"));
+    ASSERT_TRUE(SaveUndo(Host, ukArea, "Brightness / Color balance"));
     TFrmHistories histories;
     histories.AfterConstruction();
     QTimer::singleShot(0, &histories, [&] {

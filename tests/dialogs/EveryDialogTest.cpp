@@ -69,7 +69,7 @@ protected:
         while (Doc.UndoList.Current() >= 0)
             UndoCommand(Host);
         Doc.UndoList.Clear();
-        ASSERT_TRUE(SameBits(Doc.Image, Original));
+        ASSERT_TRUE(SameImage(Doc.Image, Original));
     }
     std::vector<TDialogCase> Cases();
 };
@@ -108,7 +108,7 @@ std::vector<TDialogCase> EveryDialogTest::Cases()
              auto *h = As<TFrmHistogram>(d);
              MoveCursorTo(h->InputSlider(), TInputLevelsSlider::WhiteCursor, h->Span() * 3 / 4);
          }},
-        {"ToneMap", [this] { return Open<TFrmToneMap>("Tone mapping", 1); },
+        {"ToneMap", [this] { return Open<TFrmToneMap>("Tone mapping", ukToneMapping); },
          [](TFrmCustomDlg *d) {
              auto *t = As<TFrmToneMap>(d);
              ChooseItem(t->CurveList(), 3);
@@ -118,10 +118,10 @@ std::vector<TDialogCase> EveryDialogTest::Cases()
              ClickOn(t->Bilateral());
              MoveCursorTo(t->Radius(), 0, 9);
          }},
-        {"Fade", [this] { return Open<TFrmFade>(QString::fromStdString(FadeCaption(Doc.UndoList)), 5); },
+        {"Fade", [this] { return Open<TFrmFade>(QString::fromStdString(FadeCaption(Doc.UndoList)), ukFade); },
          [](TFrmCustomDlg *d) { MoveCursorTo(As<TFrmFade>(d)->Amount(), 0, 40); },
          [this] {
-             ASSERT_TRUE(SaveUndo(Host, 4, "Negative"));
+             ASSERT_TRUE(SaveUndo(Host, ukArea, "Negative"));
              Negative(Doc.Image, WholeRect);
          }},
         {"Soften", [this] { return Open<TFrmSoften>("Soften"); }, soften},
@@ -149,13 +149,13 @@ std::vector<TDialogCase> EveryDialogTest::Cases()
              ChooseColour(As<TFrmPDesaturate>(d)->ColorBox(), RGBColor(200, 40, 40));
              DragSliderTo(As<TFrmPDesaturate>(d)->IntensitySlider(), -120);
          }},
-        {"NewImage", [this] { return Open<TFrmNewImage>("New", -1); },
+        {"NewImage", [this] { return Open<TFrmNewImage>("New", std::nullopt); },
          [](TFrmCustomDlg *d) {
              TypeInto(As<TFrmNewImage>(d)->Size().Width, "1024");
              ChooseItem(As<TFrmNewImage>(d)->Size().ResolutionUnit, 1);
              ClickOn(As<TFrmNewImage>(d)->AlphaBox());
          }},
-        {"CanvasSize", [this] { return Open<TFrmCanvasSize>("Canvas size", 3); },
+        {"CanvasSize", [this] { return Open<TFrmCanvasSize>("Canvas size", ukWholeImage); },
          [](TFrmCustomDlg *d) {
              auto *c = As<TFrmCanvasSize>(d);
              ChooseItem(c->Size().Unit, 1); // "%"
@@ -163,14 +163,14 @@ std::vector<TDialogCase> EveryDialogTest::Cases()
              QTest::mouseClick(c->AnchorControl(), Qt::LeftButton, {}, c->AnchorControl()->CellRect(2).center());
              ChooseColour(c->BackgroundBox(), RGBColor(0, 0, 255));
          }},
-        {"Resize", [this] { return Open<TFrmResize>("Image size", 3); },
+        {"Resize", [this] { return Open<TFrmResize>("Image size", ukWholeImage); },
          [](TFrmCustomDlg *d) {
              auto *r = As<TFrmResize>(d);
              ClickOn(r->PreserveRatioBox());
              TypeInto(r->Size().Width, "20");
              ChooseItem(r->InterpolationBox(), 6);
          }},
-        {"Rotate", [this] { return Open<TFrmRotate>("Rotate free", 3); },
+        {"Rotate", [this] { return Open<TFrmRotate>("Rotate free", ukWholeImage); },
          [](TFrmCustomDlg *d) {
              auto *r = As<TFrmRotate>(d);
              TypeInto(r->AngleField(), "30");
@@ -194,10 +194,10 @@ TEST_F(EveryDialogTest, CancelAfterAPreviewGivesTheImageBackBitForBit)
         if (auto *filter = qobject_cast<TFrmCustomFilter *>(d)) {
             if (!filter->PreviewShown() || filter->Dirty())
                 Click(filter->PreviewButton());
-            EXPECT_FALSE(SameBits(Doc.Image, *before));
+            EXPECT_FALSE(SameImage(Doc.Image, *before));
         }
         Cancel(d);
-        EXPECT_TRUE(SameBits(Doc.Image, *before));
+        EXPECT_TRUE(SameImage(Doc.Image, *before));
         EXPECT_EQ(Doc.UndoList.Count(), steps);
         BackToTheOriginal();
     }

@@ -56,7 +56,7 @@ TEST_F(FilterDialogLayoutTest, ControlsLieInsideAndApart)
     for (const TLayoutCase &c : cases) {
         SCOPED_TRACE(c.Caption.toStdString());
         if (c.Kind >= 0) {
-            ASSERT_TRUE(Dialogs.SaveUndo(c.Kind, c.Caption));
+            ASSERT_TRUE(Dialogs.SaveUndo(TUndoKind(c.Kind), c.Caption));
         }
         std::unique_ptr<TFrmCustomDlg> d(c.Make());
         d->Execute();

@@ -1,6 +1,7 @@
 #include "DemoDialogs.h"
 #include "StreamHooks.h"
 
+#include "ImageAsserts.h"
 #include "app/Settings.h"
 
 #include <QApplication>
@@ -14,8 +15,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-
-#include "ImageCompare.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ protected:
     // What the shell's command does: record the undo step, then show.
     TFrmDemoFilter *Open()
     {
-        Shell.Document->SaveUndo(4, QStringLiteral("Demo filter"));
+        Shell.Document->SaveUndo(ukArea, QStringLiteral("Demo filter"));
         if (!Dialog)
             Dialog.reset(NewDialog<TFrmDemoFilter>());
         Dialog->Execute();
@@ -288,7 +287,7 @@ TEST_F(FilterDialogTest, RepeatAppliesTheAcceptedValuesToAnotherDocument)
     Shell.RepeatCall();
     ASSERT_EQ(other.Undo.size(), 1u);
     EXPECT_EQ(other.Undo[0].Caption, "Demo filter");
-    EXPECT_EQ(other.Undo[0].Kind, 4);
+    EXPECT_EQ(other.Undo[0].Kind, ukArea);
     TFrmDemoFilter::Apply(before, WholeRect, 15, 40);
     EXPECT_TRUE(SameImage(other.FImage, before));
     EXPECT_EQ(other.SelectionApplied, 1);
@@ -449,7 +448,7 @@ TEST_F(FilterDialogTest, CurveGraphFollowsTheSliderAndPreviewsAtTheEndOfADrag)
     EXPECT_EQ(TFrmCustomCurves::BoxSide(152), 155);
     EXPECT_EQ(TFrmCustomCurves::BoxSide(225), 227);
 
-    Doc.SaveUndo(4, "Demo curves");
+    Doc.SaveUndo(ukArea, "Demo curves");
     std::unique_ptr<TFrmDemoCurves> d(NewDialog<TFrmDemoCurves>());
     EXPECT_EQ(d->width(), ScaleDpi(450));
     EXPECT_EQ(d->CurveBox()->width(), TFrmCustomCurves::BoxSide(ScaleDpi(150)));
@@ -479,7 +478,7 @@ TEST_F(FilterDialogTest, CurveGraphFollowsTheSliderAndPreviewsAtTheEndOfADrag)
     EXPECT_EQ(d->Ramp(), nullptr);
 
     // Shown again: reset to neutral, "Direct preview" as accepted.
-    Doc.SaveUndo(4, "Demo curves");
+    Doc.SaveUndo(ukArea, "Demo curves");
     d->Execute();
     EXPECT_EQ(d->Lift->Position(0), 0);
     EXPECT_FALSE(d->DirectPreview());

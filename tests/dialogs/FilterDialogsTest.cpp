@@ -185,27 +185,27 @@ TEST_F(FilterDialogsTest, EachAppliesItsOperationAndCancelGivesTheImageBack)
     for (const TFilterCase &c : FilterCases()) {
         SCOPED_TRACE(c.Name);
         Reset(c.Area);
-        ASSERT_TRUE(Dialogs.SaveUndo(4, c.Caption));
+        ASSERT_TRUE(Dialogs.SaveUndo(ukArea, c.Caption));
         std::unique_ptr<TFrmCustomFilter> dialog(c.Make());
         dialog->Execute();
         EXPECT_EQ(dialog->windowTitle(), c.Caption);
         EXPECT_EQ(dialog->DirectPreview(), c.DirectPreviewAtShow);
         c.Drive(dialog.get());
         ShowPreview(dialog.get());
-        ASSERT_FALSE(SameBits(Doc.Image, *Original));
+        ASSERT_FALSE(SameImage(Doc.Image, *Original));
         dialog->CancelButton()->click();
-        EXPECT_TRUE(SameBits(Doc.Image, *Original));
+        EXPECT_TRUE(SameImage(Doc.Image, *Original));
         EXPECT_EQ(Doc.UndoList.Count(), 0);
         EXPECT_FALSE(Shell.RepeatCall);
 
-        ASSERT_TRUE(Dialogs.SaveUndo(4, c.Caption));
+        ASSERT_TRUE(Dialogs.SaveUndo(ukArea, c.Caption));
         dialog->Execute();
         c.Drive(dialog.get());
         dialog->OkButton()->click();
         TRect area = c.Area;
         ClipToImage(area, *Original);
         const auto saved = CopyOfRect(*Original, area);
-        EXPECT_TRUE(SameBits(Doc.Image, *Expected([&](THdrImage &img) { c.Expected(img, *saved); })));
+        EXPECT_TRUE(SameImage(Doc.Image, *Expected([&](THdrImage &img) { c.Expected(img, *saved); })));
         ASSERT_EQ(Doc.UndoList.Count(), 1);
         EXPECT_EQ(Doc.UndoList.CurrentItem()->Caption, c.Caption.toStdString());
         EXPECT_EQ(Shell.RepeatCaption, c.Caption);
@@ -230,7 +230,7 @@ TEST_F(FilterDialogsTest, AcceptedValuesComeBackUnderTheDialogsName)
         Reset(c.Area);
         std::unique_ptr<TFrmCustomFilter> dialog(c.Make());
         const std::vector<double> defaults = ShownValues(dialog.get());
-        ASSERT_TRUE(Dialogs.SaveUndo(4, c.Caption));
+        ASSERT_TRUE(Dialogs.SaveUndo(ukArea, c.Caption));
         dialog->Execute();
         c.Drive(dialog.get());
         dialog->SetDirectPreview(true);
@@ -239,7 +239,7 @@ TEST_F(FilterDialogsTest, AcceptedValuesComeBackUnderTheDialogsName)
         ASSERT_NE(accepted, defaults);
 
         // Cancel after a change: the next use shows the accepted values.
-        ASSERT_TRUE(Dialogs.SaveUndo(4, c.Caption));
+        ASSERT_TRUE(Dialogs.SaveUndo(ukArea, c.Caption));
         dialog->Execute();
         DragSliderTo(dialog->findChild<TSlider *>(), dialog->findChild<TSlider *>()->Min());
         dialog->CancelButton()->click();
@@ -251,7 +251,7 @@ TEST_F(FilterDialogsTest, AcceptedValuesComeBackUnderTheDialogsName)
         dialog.reset(c.Make());
         EXPECT_EQ(ShownValues(dialog.get()), accepted);
         // Expensive filters still open without "Direct preview".
-        ASSERT_TRUE(Dialogs.SaveUndo(4, c.Caption));
+        ASSERT_TRUE(Dialogs.SaveUndo(ukArea, c.Caption));
         dialog->Execute();
         EXPECT_EQ(dialog->DirectPreview(), c.DirectPreviewAtShow);
         dialog->CancelButton()->click();
@@ -282,7 +282,7 @@ TEST_F(FilterDialogsTest, NeutralAmountsCannotBeApplied)
     EXPECT_FALSE(desaturate->CanApply());
     desaturate->OkButton()->click();
     EXPECT_EQ(Doc.UndoList.Count(), 0);
-    EXPECT_TRUE(SameBits(Doc.Image, *Original));
+    EXPECT_TRUE(SameImage(Doc.Image, *Original));
 }
 
 TEST_F(FilterDialogsTest, ResetGivesTheDenoisersTheirStartValues)
@@ -299,7 +299,7 @@ TEST_F(FilterDialogsTest, ResetGivesTheDenoisersTheirStartValues)
     denoise->ResetButton()->click();
     EXPECT_EQ(ShownValues(denoise.get()), start);
     EXPECT_FALSE(denoise->PreviewShown()); // no direct preview: the preview goes
-    EXPECT_TRUE(SameBits(Doc.Image, *Original));
+    EXPECT_TRUE(SameImage(Doc.Image, *Original));
     denoise->CancelButton()->click();
 
     std::unique_ptr<TFrmFineDenoise> fine;
@@ -325,9 +325,9 @@ TEST_F(FilterDialogsTest, AColourPickedInTheImageBecomesTheReference)
     EXPECT_EQ(d->ColorBox()->Color(), picked);
     // Direct preview: the image already shows the new reference.
     const TPixelHdr reference{90 / 255.0f, 160 / 255.0f, 30 / 255.0f, 1};
-    EXPECT_TRUE(SameBits(Doc.Image, *Expected([&](THdrImage &img) {
-                             PartialDesaturate(img, reference, -1.0f, float(3 / 1.42 + 1), false, WholeRect);
-                         })));
+    EXPECT_TRUE(SameImage(Doc.Image, *Expected([&](THdrImage &img) {
+                              PartialDesaturate(img, reference, -1.0f, float(3 / 1.42 + 1), false, WholeRect);
+                          })));
     d->OkButton()->click();
     EXPECT_FALSE(Shell.Pick); // picking ends with the dialog
 }

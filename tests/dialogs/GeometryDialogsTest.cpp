@@ -140,7 +140,7 @@ TEST_F(GeometryDialogsTest, CanvasSizePlacesTheImageAtEachAnchor)
             ASSERT_EQ(Doc.UndoList.Count(), 1);
             EXPECT_EQ(Doc.UndoList.CurrentItem()->Caption, "Canvas size");
             UndoCommand(Host);
-            EXPECT_TRUE(SameBits(Doc.Image, *Original));
+            EXPECT_TRUE(SameImage(Doc.Image, *Original));
             Doc.UndoList.Clear();
         }
 }
@@ -154,7 +154,7 @@ TEST_F(GeometryDialogsTest, CanvasSizeInPercentAndCancel)
     TypeInto(d->Size().Width, "50");
     EXPECT_EQ(SizeText(d->Size()), "24 x 36  [13.50 Kb]");
     d->CancelButton()->click();
-    EXPECT_TRUE(SameBits(Doc.Image, *Original));
+    EXPECT_TRUE(SameImage(Doc.Image, *Original));
     EXPECT_EQ(Doc.UndoList.Count(), 0);
     // The unit list is remembered; the size is the image's again.
     Open(d, "Canvas size", 3);
@@ -191,17 +191,17 @@ TEST_F(GeometryDialogsTest, ImageSizeKeepsProportionsAndResamples)
     ClickOn(d->PreserveRatioBox());
     TypeInto(size.Width, "100");
     TypeInto(size.Height, "40");
-    ChooseItem(d->InterpolationBox(), 2); // "Bilinear", filter number 1
+    ChooseItem(d->InterpolationBox(), 2); // "Bilinear"
     d->OkButton()->click();
-    EXPECT_TRUE(SameBits(Doc.Image, *Expected([](THdrImage &img) {
-                             THdrImage resized;
-                             ResizeTo(img, resized, 100, 40, 1, 0);
-                             img.Exchange(&resized);
-                         })));
+    EXPECT_TRUE(SameImage(Doc.Image, *Expected([](THdrImage &img) {
+                              THdrImage resized;
+                              ResizeTo(img, resized, 100, 40, ipBilinear, 0);
+                              img.Exchange(&resized);
+                          })));
     EXPECT_EQ(Doc.Resolution, 96);
     ASSERT_EQ(Doc.UndoList.Count(), 1);
     UndoCommand(Host);
-    EXPECT_TRUE(SameBits(Doc.Image, *Original));
+    EXPECT_TRUE(SameImage(Doc.Image, *Original));
 }
 
 TEST_F(GeometryDialogsTest, ImageSizeInPercentWithTheAutomaticFilter)
@@ -212,11 +212,11 @@ TEST_F(GeometryDialogsTest, ImageSizeInPercentWithTheAutomaticFilter)
     TypeInto(d->Size().Width, "250"); // more than twice as wide: "Spline"
     EXPECT_EQ(SizeText(d->Size()), "120 x 90  [168.75 Kb]");
     d->OkButton()->click();
-    EXPECT_TRUE(SameBits(Doc.Image, *Expected([](THdrImage &img) {
-                             THdrImage resized;
-                             ResizeTo(img, resized, 120, 90, 5, 0);
-                             img.Exchange(&resized);
-                         })));
+    EXPECT_TRUE(SameImage(Doc.Image, *Expected([](THdrImage &img) {
+                              THdrImage resized;
+                              ResizeTo(img, resized, 120, 90, ipSpline, 0);
+                              img.Exchange(&resized);
+                          })));
     // The unit, the ratio box and the filter are remembered; the size is
     // the image's at every showing.
     Doc.UndoList.Clear();
@@ -235,7 +235,7 @@ TEST_F(GeometryDialogsTest, ImageSizeChangingOnlyTheResolution)
     TypeInto(d->Size().Resolution, "118.11"); // pixels/cm: 299.9994 ppi
     EXPECT_TRUE(d->CanApply());
     d->OkButton()->click();
-    EXPECT_TRUE(SameBits(Doc.Image, *Original));
+    EXPECT_TRUE(SameImage(Doc.Image, *Original));
     EXPECT_FLOAT_EQ(Doc.Resolution, 299.999f);
     ASSERT_EQ(Doc.UndoList.Count(), 1);
     UndoCommand(Host);
@@ -258,13 +258,13 @@ TEST_F(GeometryDialogsTest, RotateFreeGrowsTheCanvasWithATransparentBackground)
     ASSERT_EQ(Doc.Image.Height(), 56);
     EXPECT_TRUE(SamePixel(Doc.Image.Pixel(0, 0), TPixelHdr{1, 1, 1, 0}));
     EXPECT_TRUE(SamePixel(Doc.Image.Pixel(59, 55), TPixelHdr{1, 1, 1, 0}));
-    EXPECT_TRUE(SameBits(Doc.Image, *Expected([](THdrImage &img) {
-                             THdrImage turned;
-                             RotateTo(img, turned, 30, true, TPixelHdr{1, 1, 1, 0}, 4);
-                             img.Exchange(&turned);
-                         })));
+    EXPECT_TRUE(SameImage(Doc.Image, *Expected([](THdrImage &img) {
+                              THdrImage turned;
+                              RotateTo(img, turned, 30, true, TPixelHdr{1, 1, 1, 0}, ipBell);
+                              img.Exchange(&turned);
+                          })));
     UndoCommand(Host);
-    EXPECT_TRUE(SameBits(Doc.Image, *Original));
+    EXPECT_TRUE(SameImage(Doc.Image, *Original));
 }
 
 TEST_F(GeometryDialogsTest, RotateFreeWithAPickedBackgroundAndTheSizeKept)
@@ -282,11 +282,11 @@ TEST_F(GeometryDialogsTest, RotateFreeWithAPickedBackgroundAndTheSizeKept)
     EXPECT_EQ(d->Thumbnail().Width(), 48);
     d->OkButton()->click();
     // "Nearest" keeps values exactly; the cut corners are opaque blue.
-    EXPECT_TRUE(SameBits(Doc.Image, *Expected([](THdrImage &img) {
-                             THdrImage turned;
-                             RotateTo(img, turned, -90, false, TPixelHdr{1, 0, 0, 1}, 1);
-                             img.Exchange(&turned);
-                         })));
+    EXPECT_TRUE(SameImage(Doc.Image, *Expected([](THdrImage &img) {
+                              THdrImage turned;
+                              RotateTo(img, turned, -90, false, TPixelHdr{1, 0, 0, 1}, ipNearest);
+                              img.Exchange(&turned);
+                          })));
     EXPECT_TRUE(SamePixel(Doc.Image.Pixel(0, 0), TPixelHdr{1, 0, 0, 1}));
 
     // The next session starts with these values.

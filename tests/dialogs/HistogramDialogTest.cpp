@@ -108,9 +108,9 @@ TEST_F(HistogramDialogTest, EveryShowingStartsNeutralAndClicksBesideMoveNothing)
     TInputLevelsSlider *in = d->InputSlider();
     MoveCursorTo(in, TInputLevelsSlider::WhiteCursor, 200);
     EXPECT_TRUE(d->CanApply());
-    EXPECT_TRUE(SameBits(Doc.Image, Original));
+    EXPECT_TRUE(SameImage(Doc.Image, Original));
     Ok(d);
-    EXPECT_FALSE(SameBits(Doc.Image, Original));
+    EXPECT_FALSE(SameImage(Doc.Image, Original));
 
     d = Open<TFrmHistogram>("Histogram");
     const int s = d->Span();

@@ -26,7 +26,7 @@ protected:
         Result.Assign(&Doc.Image);
     }
     // What the "Fade" command does before showing the dialog.
-    TFrmFade *OpenFade() { return Open<TFrmFade>(QString::fromStdString(FadeCaption(Doc.UndoList)), 5); }
+    TFrmFade *OpenFade() { return Open<TFrmFade>(QString::fromStdString(FadeCaption(Doc.UndoList)), ukFade); }
     // The operation's result with q of its effect left.
     THdrImage Faded(int percent) const
     {
@@ -85,9 +85,9 @@ TEST_F(HistoryDialogsTest, FadeKeepsPartOfTheLastOperation)
 
     // Undo of the fade gives the full operation, then the original.
     UndoCommand(Host);
-    EXPECT_TRUE(SameBits(Doc.Image, Result));
+    EXPECT_TRUE(SameImage(Doc.Image, Result));
     UndoCommand(Host);
-    EXPECT_TRUE(SameBits(Doc.Image, Original));
+    EXPECT_TRUE(SameImage(Doc.Image, Original));
 }
 
 TEST_F(HistoryDialogsTest, FadeAtAHundredPercentActsAsCancel)
@@ -99,7 +99,7 @@ TEST_F(HistoryDialogsTest, FadeAtAHundredPercentActsAsCancel)
     MoveCursorTo(d->Amount(), 0, 100);
     Ok(d);
     EXPECT_FALSE(d->Accepted());
-    EXPECT_TRUE(SameBits(Doc.Image, Result));
+    EXPECT_TRUE(SameImage(Doc.Image, Result));
     ASSERT_EQ(Doc.UndoList.Count(), 1);
     EXPECT_EQ(Doc.UndoList.CurrentItem()->Caption, "Brightness / Color balance");
 }
@@ -107,7 +107,7 @@ TEST_F(HistoryDialogsTest, FadeAtAHundredPercentActsAsCancel)
 TEST_F(HistoryDialogsTest, HistoriesUndoesAndRedoesToTheChosenLine)
 {
     const auto negative = [this](const char *caption) {
-        ASSERT_TRUE(SaveUndo(Host, 4, caption));
+        ASSERT_TRUE(SaveUndo(Host, ukArea, caption));
         Negative(Doc.Image, {0, 0, W / (Doc.UndoList.Count() + 1), H});
     };
     negative("First");
@@ -132,17 +132,17 @@ TEST_F(HistoryDialogsTest, HistoriesUndoesAndRedoesToTheChosenLine)
         d.List()->setCurrentRow(1);
         EXPECT_TRUE(d.ExecuteButton()->isEnabled());
         Click(d.ExecuteButton());
-        EXPECT_TRUE(SameBits(Doc.Image, afterFirst));
+        EXPECT_TRUE(SameImage(Doc.Image, afterFirst));
         EXPECT_EQ(Doc.UndoList.Current(), 0);
         EXPECT_EQ(d.List()->currentRow(), 1);
         EXPECT_FALSE(d.ExecuteButton()->isEnabled());
         // Back before everything, then forward to the last line.
         d.List()->setCurrentRow(0);
         Click(d.ExecuteButton());
-        EXPECT_TRUE(SameBits(Doc.Image, Original));
+        EXPECT_TRUE(SameImage(Doc.Image, Original));
         d.List()->setCurrentRow(3);
         Click(d.ExecuteButton());
-        EXPECT_TRUE(SameBits(Doc.Image, afterAll));
+        EXPECT_TRUE(SameImage(Doc.Image, afterAll));
         Click(d.CloseButton());
     });
     EXPECT_FALSE(d.isVisible());

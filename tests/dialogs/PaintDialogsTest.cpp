@@ -45,7 +45,7 @@ protected:
     // What the command does: an (empty) area snapshot, then the dialog.
     TFrmRadialRetouch *OpenRetouch()
     {
-        EXPECT_TRUE(Doc.SaveUndo(6, QStringLiteral("R-Touch")));
+        EXPECT_TRUE(Doc.SaveUndo(ukTool, QStringLiteral("R-Touch")));
         if (!Retouch)
             Retouch.reset(NewDialog<TFrmRadialRetouch>());
         Retouch->Execute();
@@ -53,7 +53,7 @@ protected:
     }
     TFrmStrokeFill *OpenStrokeFill()
     {
-        EXPECT_TRUE(Doc.SaveUndo(6, QStringLiteral("Stroke and fill")));
+        EXPECT_TRUE(Doc.SaveUndo(ukTool, QStringLiteral("Stroke and fill")));
         if (!StrokeFill)
             StrokeFill.reset(NewDialog<TFrmStrokeFill>());
         StrokeFill->Execute();
@@ -123,7 +123,7 @@ TEST_F(PaintDialogTest, RetouchFollowsTheClickedCentreAndSavesOnlyTheDisc)
     EXPECT_FALSE(Shell.Overlay);
     ASSERT_EQ(List.Count(), 1);
     EXPECT_EQ(List.CurrentItem()->Caption, "R-Touch");
-    EXPECT_EQ(List.CurrentItem()->Kind(), 6);
+    EXPECT_EQ(List.CurrentItem()->Kind(), ukTool);
     EXPECT_EQ(Shell.RepeatCaption, "R-Touch");
 
     // Repeat takes a new snapshot of the same disc and applies again.

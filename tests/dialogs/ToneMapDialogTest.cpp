@@ -18,9 +18,9 @@ protected:
     void AutomaticToneMapping()
     {
         Doc.HdrState = 1;
-        ASSERT_TRUE(SaveUndo(Host, 1, "Automatic tone mapping"));
+        ASSERT_TRUE(SaveUndo(Host, ukToneMapping, "Automatic tone mapping"));
         ToneMapImage(Doc.Image, tmJimAndRichard, false, 0, WholeRect);
-        Doc.UndoList.CurrentItem()->Tags[utAutoToneMap] = 3;
+        Doc.UndoList.CurrentItem()->Tags[utAutoToneMap] = tmJimAndRichard;
         Doc.HdrState = 0;
     }
     static void ChooseCurve(TFrmToneMap *d, const QString &curve)
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ToneMapDialogTest, ControlsRulesAndRememberedValues)
 {
-    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", 1);
+    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     EXPECT_FALSE(d->DirectPreview());
     EXPECT_TRUE(d->PreviewButton()->isEnabled());
     EXPECT_EQ(d->CurveList()->currentText(), "Gamma 2.2");
@@ -92,7 +92,7 @@ TEST_F(ToneMapDialogTest, ControlsRulesAndRememberedValues)
     EXPECT_FALSE(Shell.Repeat); // not repeatable
 
     // Shown again: every value as accepted, "Direct preview" off again.
-    d = Open<TFrmToneMap>("Tone mapping", 1);
+    d = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     EXPECT_FALSE(d->DirectPreview());
     EXPECT_EQ(d->CurveList()->currentText(), "Linear");
     EXPECT_EQ(d->Exposure()->value(), 2);
@@ -114,13 +114,13 @@ TEST_F(ToneMapDialogTest, ControlsRulesAndRememberedValues)
 TEST_F(ToneMapDialogTest, CancelAfterTheAutomaticToneMappingBringsBackTheLoadedImage)
 {
     AutomaticToneMapping();
-    ASSERT_FALSE(SameBits(Doc.Image, Original));
-    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", 1);
+    ASSERT_FALSE(SameImage(Doc.Image, Original));
+    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     EXPECT_EQ(Doc.UndoList.Count(), 1); // the automatic step is shared
     EXPECT_EQ(d->CurveList()->currentText(), "Jim & Richard");
     EXPECT_FALSE(d->WhiteBalance()->isChecked());
     Cancel(d);
-    EXPECT_TRUE(SameBits(Doc.Image, Original));
+    EXPECT_TRUE(SameImage(Doc.Image, Original));
     EXPECT_EQ(Doc.UndoList.Count(), 0);
     EXPECT_EQ(Doc.HdrState, 1);
     EXPECT_EQ(Host.Hints, std::vector<std::string>{"You should apply a \"Tone Mapping\" before continuing"});
@@ -129,7 +129,7 @@ TEST_F(ToneMapDialogTest, CancelAfterTheAutomaticToneMappingBringsBackTheLoadedI
 TEST_F(ToneMapDialogTest, OkAfterTheAutomaticToneMappingStartsFromTheLoadedData)
 {
     AutomaticToneMapping();
-    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", 1);
+    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     ChooseCurve(d, "Gamma 2.2");
     Click(d->PreviewButton());
     Ok(d);
@@ -147,5 +147,5 @@ TEST_F(ToneMapDialogTest, OkAfterTheAutomaticToneMappingStartsFromTheLoadedData)
     EXPECT_TRUE(Host.Hints.empty());
     // Undo brings back the data as loaded.
     UndoCommand(Host);
-    EXPECT_TRUE(SameBits(Doc.Image, Original));
+    EXPECT_TRUE(SameImage(Doc.Image, Original));
 }

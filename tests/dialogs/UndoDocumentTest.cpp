@@ -1,13 +1,12 @@
 // The dialog framework over a real document and its undo history.
 #include "DemoDialogs.h"
 
+#include "ImageAsserts.h"
 #include "dialogs/DlgDocument.h"
 #include "io/ImageDocument.h"
 
 #include <QPushButton>
 #include <gtest/gtest.h>
-
-#include "ImageCompare.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ protected:
     }
     TFrmDemoFilter *Open()
     {
-        EXPECT_TRUE(Dialogs.SaveUndo(4, "Demo filter"));
+        EXPECT_TRUE(Dialogs.SaveUndo(ukArea, "Demo filter"));
         if (!Dialog)
             Dialog.reset(NewDialog<TFrmDemoFilter>());
         Dialog->Execute();
@@ -118,7 +117,7 @@ TEST(FailedUndoStep, RepeatDoesNotRunWithoutItsStep)
     TTestDocument doc;
     shell.Document = &doc;
     SetDialogShell(&shell);
-    doc.SaveUndo(4, "Demo filter");
+    doc.SaveUndo(ukArea, "Demo filter");
     std::unique_ptr<TFrmDemoFilter> d(NewDialog<TFrmDemoFilter>());
     d->Execute();
     d->Amount->SetPosition(0, 50);

@@ -51,13 +51,13 @@ TEST(BlurFilters, FastIsRowsThenColumnsAndFullIsOneDisc)
             ConvolveRows(*expected, row, rect);
             ConvolveColumns(*expected, row, rect);
             EXPECT_TRUE(c.Fast(*img, r, 0.3f, rect));
-            EXPECT_TRUE(ImagesEqual(*img, *expected)) << c.Name << " fast r " << r;
+            EXPECT_TRUE(SameImage(*img, *expected)) << c.Name << " fast r " << r;
 
             img = NoiseImage(19, 13, 21, 0, 1);
             expected = CopyImage(*img);
             Convolve(*expected, c.Kernel(r, 1.5f, 0.3f), rect);
             EXPECT_TRUE(c.Full(*img, r, 1.5f, 0.3f, rect));
-            EXPECT_TRUE(ImagesEqual(*img, *expected)) << c.Name << " full r " << r;
+            EXPECT_TRUE(SameImage(*img, *expected)) << c.Name << " full r " << r;
         }
 }
 
@@ -152,12 +152,12 @@ TEST(BlurFilters, RadiusRoundsUpAndSensitivityKeepsTheCentre)
         auto b = CopyImage(*a);
         c.Fast(*a, 0.1f, 0.4f, WholeRect);
         c.Fast(*b, 1.0f, 0.4f, WholeRect);
-        EXPECT_TRUE(ImagesEqual(*a, *b)) << c.Name;
+        EXPECT_TRUE(SameImage(*a, *b)) << c.Name;
         a = NoiseImage(11, 8, 9, 0, 1);
         b = CopyImage(*a);
         c.Full(*a, 2.01f, 2.01f, 0.4f, WholeRect);
         c.Full(*b, 3.0f, 3.0f, 0.4f, WholeRect);
-        EXPECT_TRUE(ImagesEqual(*a, *b)) << c.Name;
+        EXPECT_TRUE(SameImage(*a, *b)) << c.Name;
     }
     // Larger sensitivity, weaker effect: the impulse keeps more of itself
     // (and unsharp mask boosts it less). Sensitivity is clamped to 0..1.
@@ -167,7 +167,7 @@ TEST(BlurFilters, RadiusRoundsUpAndSensitivityKeepsTheCentre)
         c.Fast(*strong, 2, 0, WholeRect);
         c.Fast(*beyond, 2, 7, WholeRect);
         EXPECT_LT(std::abs(weak->Pixel(3, 3).Red - 0.25f), std::abs(strong->Pixel(3, 3).Red - 0.25f)) << c.Name;
-        EXPECT_TRUE(ImagesEqual(*weak, *beyond)) << c.Name;
+        EXPECT_TRUE(SameImage(*weak, *beyond)) << c.Name;
     }
 }
 
@@ -202,14 +202,14 @@ TEST(BlurFilters, NeutralParametersChangeNothing)
         EXPECT_FALSE(c.Full(*img, 0, 0, 0.5f, WholeRect));
         EXPECT_FALSE(c.Full(*img, -1, 2, 0.5f, WholeRect));
         EXPECT_FALSE(c.Full(*img, 2, 2, 0.5f, TRect{4, 4, 4, 8}));
-        EXPECT_TRUE(ImagesEqual(*img, *before)) << c.Name;
+        EXPECT_TRUE(SameImage(*img, *before)) << c.Name;
     }
     // One radius 0 is fine for the full variant: a one-row disc.
     auto img = NoiseImage(8, 8, 2);
     auto expected = CopyImage(*img);
     ConvolveRows(*expected, GaussKernel(2, 0, KernelExponent, 1), WholeRect);
     EXPECT_TRUE(GaussianBlurFull(*img, 2, 0, 0, WholeRect));
-    EXPECT_TRUE(ImagesEqual(*img, *expected));
+    EXPECT_TRUE(SameImage(*img, *expected));
 }
 
 TEST(BlurFilters, DialogRecordsPickTheVariant)
@@ -218,15 +218,22 @@ TEST(BlurFilters, DialogRecordsPickTheVariant)
     EXPECT_EQ(soften.Radius, 3.0f);
     EXPECT_EQ(soften.Sensitivity, 0.5f);
     EXPECT_FALSE(soften.Full);
-    EXPECT_TRUE(CanApplySoften(soften));
+    EXPECT_TRUE(CanApply(soften));
     TBlurParams blur;
-    EXPECT_TRUE(CanApplyBlur(blur));
+    EXPECT_TRUE(CanApply(blur));
+    // Radii below the record's range count as its smallest radius.
     blur.Radius = 0;
-    EXPECT_FALSE(CanApplyBlur(blur));
+    EXPECT_TRUE(CanApply(blur));
+    blur.Radius = NAN;
+    EXPECT_FALSE(CanApply(blur));
 
     using TApply = bool (*)(THdrImage &, const TRect &, const TSoftenParams &);
     const std::pair<TApply, const TBlurCase *> applies[] = {
-        {ApplySoften, &Cases[0]}, {ApplyGaussBlur, &Cases[2]}, {ApplyUnsharpMask, &Cases[3]}};
+        {[](THdrImage &i, const TRect &r, const TSoftenParams &p) { return Apply(i, r, p); }, &Cases[0]},
+        {[](THdrImage &i, const TRect &r, const TSoftenParams &p) { return Apply(i, r, TGaussBlurParams{p}); },
+         &Cases[2]},
+        {[](THdrImage &i, const TRect &r, const TSoftenParams &p) { return Apply(i, r, TUnsharpMaskParams{p}); },
+         &Cases[3]}};
     for (auto [apply, c] : applies)
         for (bool full : {false, true}) {
             const TSoftenParams p{2.5f, 0.3f, full};
@@ -237,7 +244,7 @@ TEST(BlurFilters, DialogRecordsPickTheVariant)
             else
                 c->Fast(*expected, 2.5f, 0.3f, WholeRect);
             EXPECT_TRUE(apply(*img, WholeRect, p));
-            EXPECT_TRUE(ImagesEqual(*img, *expected)) << c->Name << " " << full;
+            EXPECT_TRUE(SameImage(*img, *expected)) << c->Name << " " << full;
         }
     for (bool full : {false, true}) {
         auto img = NoiseImage(10, 10, 6, 0, 1);
@@ -246,7 +253,7 @@ TEST(BlurFilters, DialogRecordsPickTheVariant)
             BlurFull(*expected, 1.5f, 1.5f, WholeRect);
         else
             Blur(*expected, 1.5f, WholeRect);
-        EXPECT_TRUE(ApplyBlur(*img, WholeRect, TBlurParams{1.5f, full}));
-        EXPECT_TRUE(ImagesEqual(*img, *expected));
+        EXPECT_TRUE(Apply(*img, WholeRect, TBlurParams{1.5f, full}));
+        EXPECT_TRUE(SameImage(*img, *expected));
     }
 }

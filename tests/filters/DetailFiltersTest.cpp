@@ -103,17 +103,18 @@ TEST(DetailFilters, MicroDetailsNeutralParameters)
     EXPECT_FALSE(MicroDetails(*img, false, 3, 0, WholeRect));
     EXPECT_FALSE(MicroDetails(*img, false, 0, 0.5f, WholeRect));
     EXPECT_FALSE(MicroDetails(*img, true, 3, 0.5f, TRect{6, 0, 9, 9}));
-    EXPECT_TRUE(ImagesEqual(*img, *before));
+    EXPECT_TRUE(SameImage(*img, *before));
     TMicroDetailsParams p;
-    EXPECT_TRUE(CanApplyMicroDetails(p));
+    EXPECT_TRUE(CanApply(p));
     p.Amount = 0;
-    EXPECT_FALSE(CanApplyMicroDetails(p));
-    EXPECT_FALSE(ApplyMicroDetails(*img, WholeRect, p));
+    EXPECT_FALSE(CanApply(p));
+    EXPECT_TRUE(Apply(*img, WholeRect, p));
+    EXPECT_TRUE(SameImage(*img, *before));
     p = {2, 0.5f, true};
     auto expected = CopyImage(*img);
     MicroDetails(*expected, true, 2, 0.5f, WholeRect);
-    EXPECT_TRUE(ApplyMicroDetails(*img, WholeRect, p));
-    EXPECT_TRUE(ImagesEqual(*img, *expected));
+    EXPECT_TRUE(Apply(*img, WholeRect, p));
+    EXPECT_TRUE(SameImage(*img, *expected));
 }
 
 TEST(DetailFilters, PartialDesaturatePullsTheReferenceColourToNeutral)
@@ -165,7 +166,7 @@ TEST(DetailFilters, PartialDesaturateRectangleAndNeutral)
     auto img = NoiseImage(8, 7, 3, 0, 1);
     auto before = CopyImage(*img);
     EXPECT_FALSE(PartialDesaturate(*img, {0.5f, 0.2f, 0.1f, 1}, 0, 3, false, WholeRect));
-    EXPECT_TRUE(ImagesEqual(*img, *before));
+    EXPECT_TRUE(SameImage(*img, *before));
     const TRect r{2, 1, 6, 5};
     EXPECT_TRUE(PartialDesaturate(*img, {0.5f, 0.2f, 0.1f, 1}, -1.5f, 2, false, r));
     EXPECT_TRUE(OnlyColoursInside(*before, *img, r));
@@ -175,17 +176,17 @@ TEST(DetailFilters, PartialDesaturateRectangleAndNeutral)
     auto a = CopyImage(*img), b = CopyImage(*img);
     PartialDesaturate(*a, {0.5f, 0.2f, 0.1f, 1}, -0.5f, NAN, false, WholeRect);
     PartialDesaturate(*b, {0.5f, 0.2f, 0.1f, 1}, -0.5f, 1, false, WholeRect);
-    EXPECT_TRUE(ImagesEqual(*a, *b));
+    EXPECT_TRUE(SameImage(*a, *b));
 
     TPartialDesaturateParams p;
-    EXPECT_FALSE(CanApplyPartialDesaturate(p));
+    EXPECT_FALSE(CanApply(p));
     EXPECT_FLOAT_EQ(p.Details, PartialDesaturateDetails(3));
     EXPECT_FLOAT_EQ(PartialDesaturateDetails(10), float(10 / 1.42 + 1));
     p.Intensity = -1;
     p.Colour = 0xFF3366CC; // red 0xCC, green 0x66, blue 0x33
-    EXPECT_TRUE(CanApplyPartialDesaturate(p));
+    EXPECT_TRUE(CanApply(p));
     auto expected = CopyImage(*img);
     PartialDesaturate(*expected, PixelFromColor(p.Colour), -1, p.Details, false, WholeRect);
-    EXPECT_TRUE(ApplyPartialDesaturate(*img, WholeRect, p));
-    EXPECT_TRUE(ImagesEqual(*img, *expected));
+    EXPECT_TRUE(Apply(*img, WholeRect, p));
+    EXPECT_TRUE(SameImage(*img, *expected));
 }

@@ -1,6 +1,7 @@
 // Small images and checks shared by the filter tests.
 #pragma once
 
+#include "ImageAsserts.h"
 #include "image/HdrImg.h"
 #include "image/HdrProgress.h"
 
@@ -52,27 +53,6 @@ inline std::unique_ptr<THdrImage> CopyOfRect(const THdrImage &src, const TRect &
         for (int x = rect.Left; x < rect.Right; ++x)
             img->Pixel(x - rect.Left, y - rect.Top) = src.Pixel(x, y);
     return img;
-}
-
-inline bool SameBits(const TPixelHdr &a, const TPixelHdr &b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Bit-exact equality of every pixel; reports the first difference.
-inline ::testing::AssertionResult ImagesEqual(const THdrImage &a, const THdrImage &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return ::testing::AssertionFailure() << "sizes differ";
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
-            const TPixelHdr &p = a.Pixel(x, y), &q = b.Pixel(x, y);
-            if (!SameBits(p, q))
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << "): " << p.Blue << " " << p.Green << " " << p.Red << " "
-                       << p.Alpha << " vs " << q.Blue << " " << q.Green << " " << q.Red << " " << q.Alpha;
-        }
-    return ::testing::AssertionSuccess();
 }
 
 // Alpha everywhere and every channel outside rect are as in before.

@@ -2,6 +2,7 @@
 // from, so a moved pixel can be traced back exactly.
 #pragma once
 
+#include "ImageAsserts.h"
 #include "image/HdrImg.h"
 
 #include <gtest/gtest.h>
@@ -47,27 +48,6 @@ inline std::unique_ptr<THdrImage> CopyOf(const THdrImage &image)
 inline TPixelHdr ClampUnitPixel(const TPixelHdr &p)
 {
     return {ClampUnit(p.Blue), ClampUnit(p.Green), ClampUnit(p.Red), ClampUnit(p.Alpha)};
-}
-
-inline bool SameBits(const TPixelHdr &a, const TPixelHdr &b)
-{
-    return a.Blue == b.Blue && a.Green == b.Green && a.Red == b.Red && a.Alpha == b.Alpha;
-}
-
-inline ::testing::AssertionResult SameImages(const THdrImage &a, const THdrImage &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return ::testing::AssertionFailure()
-               << "sizes " << a.Width() << "x" << a.Height() << " and " << b.Width() << "x" << b.Height();
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (!SameBits(a.Pixel(x, y), b.Pixel(x, y))) {
-                const TPixelHdr &p = a.Pixel(x, y), &q = b.Pixel(x, y);
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << "): " << p.Blue << " " << p.Green << " " << p.Red << " "
-                       << p.Alpha << " vs " << q.Blue << " " << q.Green << " " << q.Red << " " << q.Alpha;
-            }
-    return ::testing::AssertionSuccess();
 }
 
 } // namespace geometry_test

@@ -73,7 +73,7 @@ TEST(Orientation, FlipsTwiceRestoreTheImage)
     FlipVertical(*image, WholeRect);
     FlipHorizontal(*image, WholeRect);
     FlipHorizontal(*image, WholeRect);
-    EXPECT_TRUE(SameImages(*image, *original));
+    EXPECT_TRUE(SameImage(*image, *original));
 }
 
 TEST(Orientation, Rotate180ReflectsThroughTheCentre)
@@ -118,13 +118,13 @@ TEST(Orientation, QuarterTurnsRoundTripOnThinAndTiledImages)
         THdrImage turned, back;
         ASSERT_TRUE(Rotate90Cw(*source, turned));
         ASSERT_TRUE(Rotate90Ccw(turned, back));
-        EXPECT_TRUE(SameImages(back, *source)) << w << "x" << h;
+        EXPECT_TRUE(SameImage(back, *source)) << w << "x" << h;
         // Two clockwise quarters make the half turn.
         THdrImage half;
         ASSERT_TRUE(Rotate90Cw(turned, half));
         auto reference = CopyOf(*source);
         Rotate180(*reference, WholeRect);
-        EXPECT_TRUE(SameImages(half, *reference)) << w << "x" << h;
+        EXPECT_TRUE(SameImage(half, *reference)) << w << "x" << h;
     }
 }
 
@@ -142,7 +142,7 @@ TEST(Orientation, QuarterTurnInPlace)
     ASSERT_TRUE(Rotate90Ccw(*image, *image));
     THdrImage expected;
     ASSERT_TRUE(Rotate90Ccw(*original, expected));
-    EXPECT_TRUE(SameImages(*image, expected));
+    EXPECT_TRUE(SameImage(*image, expected));
 }
 
 TEST(Crop, CropToCopiesTheClippedRectangle)
@@ -163,7 +163,7 @@ TEST(Crop, EmptyIntersectionChangesNothing)
     auto destination = MarkedImage(2, 2);
     const auto before = CopyOf(*destination);
     EXPECT_TRUE(CropTo(*source, *destination, {6, 0, 9, 4}));
-    EXPECT_TRUE(SameImages(*destination, *before));
+    EXPECT_TRUE(SameImage(*destination, *before));
     auto image = MarkedImage(3, 3);
     EXPECT_TRUE(CropInPlace(*image, {1, 1, 1, 3}));
     EXPECT_EQ(image->Width(), 3);
@@ -237,11 +237,11 @@ TEST(Canvas, ZeroAndOutOfRangeSizesChangeNothing)
     EXPECT_TRUE(CanvasSize(*source, *destination, 0, 5, WhitePixel, 4));
     EXPECT_FALSE(CanvasSize(*source, *destination, 70000, 5, WhitePixel, 4));
     EXPECT_FALSE(CanvasSize(*source, *destination, 5, -1, WhitePixel, 4));
-    EXPECT_TRUE(SameImages(*destination, *before));
+    EXPECT_TRUE(SameImage(*destination, *before));
     auto image = MarkedImage(3, 2);
     EXPECT_FALSE(CanvasSizeInPlace(*image, 65536, 2, WhitePixel, 4));
     EXPECT_TRUE(CanvasSizeInPlace(*image, 3, 0, WhitePixel, 4));
-    EXPECT_TRUE(SameImages(*image, *MarkedImage(3, 2)));
+    EXPECT_TRUE(SameImage(*image, *MarkedImage(3, 2)));
 }
 
 TEST(Canvas, InPlaceAndOntoItselfMatchTheCopy)
@@ -252,8 +252,8 @@ TEST(Canvas, InPlaceAndOntoItselfMatchTheCopy)
     auto a = CopyOf(*source), b = CopyOf(*source);
     ASSERT_TRUE(CanvasSizeInPlace(*a, 7, 2, WhitePixel, 8));
     ASSERT_TRUE(CanvasSize(*b, *b, 7, 2, WhitePixel, 8));
-    EXPECT_TRUE(SameImages(*a, expected));
-    EXPECT_TRUE(SameImages(*b, expected));
+    EXPECT_TRUE(SameImage(*a, expected));
+    EXPECT_TRUE(SameImage(*b, expected));
     THdrImage empty;
     EXPECT_TRUE(CanvasSizeInPlace(empty, 4, 4, WhitePixel, 4));
     EXPECT_TRUE(empty.IsEmpty());
@@ -325,23 +325,24 @@ TEST(SizeDialogs, NewImageIsWhiteAndTransparentOnRequest)
 {
     TNewImageParams params;
     THdrImage image;
-    ASSERT_TRUE(CanApplyNewImage(params));
-    ASSERT_TRUE(ApplyNewImage(params, image));
+    ASSERT_TRUE(CanApply(params));
+    ASSERT_TRUE(Apply(image, WholeRect, params));
     EXPECT_EQ(image.Width(), 800);
     EXPECT_TRUE(SameBits(image.Pixel(799, 599), TPixelHdr{1, 1, 1, 0}));
     params.AlphaTransparency = false;
     params.Width = 3;
     params.Height = 2;
-    ASSERT_TRUE(ApplyNewImage(params, image));
+    ASSERT_TRUE(Apply(image, WholeRect, params));
     EXPECT_TRUE(SameBits(image.Pixel(2, 1), WhitePixel));
     params.Width = 70000;
-    EXPECT_FALSE(CanApplyNewImage(params));
-    EXPECT_FALSE(ApplyNewImage(params, image));
-    EXPECT_FALSE(params.Error.empty());
+    EXPECT_FALSE(CanApply(params));
+    ClearLastError();
+    EXPECT_FALSE(Apply(image, WholeRect, params));
+    EXPECT_FALSE(LastError().empty());
     EXPECT_EQ(image.Width(), 3);
 }
 
-TEST(SizeDialogs, CanvasSizeDialogAppliesFromTheSavedCopy)
+TEST(SizeDialogs, CanvasSizeDialogAppliesToTheRestoredImage)
 {
     const auto saved = MarkedImage(4, 3);
     auto image = CopyOf(*saved);
@@ -354,14 +355,16 @@ TEST(SizeDialogs, CanvasSizeDialogAppliesFromTheSavedCopy)
     params.Background = 0x00FF0000; // blue; the dialog makes it opaque
     params.AlphaEnabled = false;
     EXPECT_TRUE(CanApplyCanvasSize(params, *image));
-    ASSERT_TRUE(ApplyCanvasSize(params, *saved, *image));
+    ASSERT_TRUE(Apply(*image, WholeRect, params));
     EXPECT_TRUE(SameBits(image->Pixel(0, 0), TPixelHdr{1, 0, 0, 1}));
     EXPECT_TRUE(SameBits(image->Pixel(2, 0), Marker(0, 0)));
     params.AlphaEnabled = true;
-    ASSERT_TRUE(ApplyCanvasSize(params, *saved, *image));
+    image = CopyOf(*saved);
+    ASSERT_TRUE(Apply(*image, WholeRect, params));
     EXPECT_TRUE(SameBits(image->Pixel(1, 2), TPixelHdr{1, 0, 0, 0}));
     params.Height = 65536;
-    EXPECT_FALSE(ApplyCanvasSize(params, *saved, *image));
-    EXPECT_EQ(params.Error, "The new size must be between 1 and 65535 pixels.");
+    ClearLastError();
+    EXPECT_FALSE(Apply(*image, WholeRect, params));
+    EXPECT_EQ(LastError(), "The new size must be between 1 and 65535 pixels.");
     EXPECT_EQ(image->Width(), 6);
 }

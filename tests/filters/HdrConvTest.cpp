@@ -127,8 +127,8 @@ void CheckPass(TPass pass, TRef ref, const TFilterMatrix &kernel)
         auto expected = CopyImage(*img);
         ref(*src, *expected, kernel, r);
         pass(*img, kernel, r);
-        EXPECT_TRUE(ImagesEqual(*img, *expected)) << "rect " << r.Left << "," << r.Top << "," << r.Right << ","
-                                                  << r.Bottom << " kernel " << kernel.Width << "x" << kernel.Height;
+        EXPECT_TRUE(SameImage(*img, *expected)) << "rect " << r.Left << "," << r.Top << "," << r.Right << ","
+                                                << r.Bottom << " kernel " << kernel.Width << "x" << kernel.Height;
         TRect clipped;
         IntersectRects(r, img->BoundsRect(), clipped);
         EXPECT_TRUE(OnlyColoursInside(*src, *img, clipped));
@@ -167,7 +167,7 @@ TEST(HdrConv, CrossMatchesDirectReference)
             auto expected = CopyImage(*img);
             RefCross(*src, *expected, kernel, r, combine);
             ConvolveCross(*img, kernel, r, combine);
-            EXPECT_TRUE(ImagesEqual(*img, *expected)) << "radius " << radius;
+            EXPECT_TRUE(SameImage(*img, *expected)) << "radius " << radius;
             TRect clipped;
             IntersectRects(r, img->BoundsRect(), clipped);
             EXPECT_TRUE(OnlyColoursInside(*src, *img, clipped));
@@ -190,7 +190,7 @@ TEST(HdrConv, IdentityKernelsOnlyClamp)
     for (TPass pass : {ConvolveRows, ConvolveColumns, Convolve}) {
         auto work = CopyImage(*img);
         pass(*work, single, WholeRect);
-        EXPECT_TRUE(ImagesEqual(*work, *clamped));
+        EXPECT_TRUE(SameImage(*work, *clamped));
     }
     // Any normalised kernel on a one-pixel-wide rectangle reads one pixel.
     auto work = CopyImage(*img);
@@ -199,7 +199,7 @@ TEST(HdrConv, IdentityKernelsOnlyClamp)
         EXPECT_NEAR(work->Pixel(0, y).Red, clamped->Pixel(0, y).Red, 1e-6f);
     work = CopyImage(*img);
     ConvolveCross(*work, GaussKernel(3, 0, KernelExponent, 1), WholeRect, [](float u, float) { return u; });
-    EXPECT_TRUE(ImagesEqual(*work, *clamped));
+    EXPECT_TRUE(SameImage(*work, *clamped));
 }
 
 TEST(HdrConv, EdgesReplicateAtTheRectangleNotTheImage)
@@ -234,7 +234,7 @@ TEST(HdrConv, KernelOutsideRequirementsOrEmptyRectangleChangeNothing)
     Convolve(*img, BoxKernel(1, 1), TRect{10, 10, 20, 20});
     THdrImage none;
     Convolve(none, BoxKernel(1, 1), WholeRect);
-    EXPECT_TRUE(ImagesEqual(*img, *before));
+    EXPECT_TRUE(SameImage(*img, *before));
     EXPECT_EQ(log.Begins, 0);
 }
 

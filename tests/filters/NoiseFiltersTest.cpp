@@ -159,7 +159,7 @@ TEST(NoiseFilters, DenoiseMatchesDirectReference)
                 auto expected = CopyImage(*img);
                 RefDenoise(*expected, n, 3 + n, 0.8f, 0.6f, hd, progressive, r);
                 EXPECT_TRUE(Denoise(*img, n, 3 + n, 0.8f, 0.6f, hd, progressive, r));
-                EXPECT_TRUE(ImagesEqual(*img, *expected)) << "n " << n << " progressive " << progressive;
+                EXPECT_TRUE(SameImage(*img, *expected)) << "n " << n << " progressive " << progressive;
                 EXPECT_TRUE(OnlyColoursInside(*before, *img, r));
             }
 }
@@ -175,7 +175,7 @@ TEST(NoiseFilters, DenoiseFullMatchesDirectReference)
                 auto expected = CopyImage(*img);
                 RefDenoiseFull(*copy, *expected, n, 7, 0.9f, 0.4f, progressive, progressive, r);
                 EXPECT_TRUE(DenoiseFull(*copy, *img, n, 7, 0.9f, 0.4f, progressive, progressive, r));
-                EXPECT_TRUE(ImagesEqual(*img, *expected)) << "n " << n << " progressive " << progressive;
+                EXPECT_TRUE(SameImage(*img, *expected)) << "n " << n << " progressive " << progressive;
                 EXPECT_TRUE(OnlyColoursInside(*before, *img, r));
             }
 }
@@ -191,7 +191,7 @@ TEST(NoiseFilters, FineDenoiseMatchesDirectReference)
             auto expected = CopyImage(*img);
             RefFineDenoise(*copy, *expected, 0.7f, 0.5f, 4, prefilter, progressive, full, r);
             EXPECT_TRUE(FineDenoise(*copy, *img, 0.7f, 0.5f, 4, prefilter, progressive, full, r));
-            EXPECT_TRUE(ImagesEqual(*img, *expected)) << "flags " << flags;
+            EXPECT_TRUE(SameImage(*img, *expected)) << "flags " << flags;
             EXPECT_TRUE(OnlyColoursInside(*before, *img, r));
         }
 }
@@ -309,7 +309,7 @@ TEST(NoiseFilters, NeutralOrMismatchedInputChangesNothing)
     EXPECT_FALSE(FineDenoise(*copy, *img, -1, 0, 5, true, false, false, r));
     THdrImage none;
     EXPECT_FALSE(FineDenoise(none, *img, 0.5f, 0.5f, 5, false, false, false, r));
-    EXPECT_TRUE(ImagesEqual(*img, *before));
+    EXPECT_TRUE(SameImage(*img, *before));
 }
 
 TEST(NoiseFilters, DenoiseAnnouncesTwoPasses)
@@ -326,31 +326,31 @@ TEST(NoiseFilters, DialogRecords)
 {
     TDenoiseParams d;
     EXPECT_EQ(d.NoiseSize, 2);
-    EXPECT_TRUE(CanApplyDenoise(d));
+    EXPECT_TRUE(CanApply(d));
     d.Luminance = d.Chrominance = 0;
-    EXPECT_FALSE(CanApplyDenoise(d));
+    EXPECT_FALSE(CanApply(d));
     TFineDenoiseParams f;
-    EXPECT_TRUE(CanApplyFineDenoise(f));
+    EXPECT_TRUE(CanApply(f));
 
+    // The full variants read an unfiltered copy of the area, which Apply
+    // takes itself.
     const TRect r{1, 1, 9, 8};
     auto img = NoiseImage(10, 9, 12, 0, 1);
     auto copy = CopyOfRect(*img, r);
     auto expected = CopyImage(*img);
     DenoiseFull(*copy, *expected, 3, 4, 0.6f, 0.2f, true, true, r);
-    EXPECT_FALSE(ApplyDenoise(*img, r, nullptr, TDenoiseParams{3, 0.6f, 0.2f, 4, true, true, true}));
-    EXPECT_TRUE(ApplyDenoise(*img, r, copy.get(), TDenoiseParams{3, 0.6f, 0.2f, 4, true, true, true}));
-    EXPECT_TRUE(ImagesEqual(*img, *expected));
+    EXPECT_TRUE(Apply(*img, r, TDenoiseParams{3, 0.6f, 0.2f, 4, true, true, true}));
+    EXPECT_TRUE(SameImage(*img, *expected));
 
     img = NoiseImage(10, 9, 12, 0, 1);
     expected = CopyImage(*img);
     Denoise(*expected, 1, 2, 0.6f, 0.2f, false, true, r);
-    EXPECT_TRUE(ApplyDenoise(*img, r, nullptr, TDenoiseParams{1, 0.6f, 0.2f, 2, true, false, false}));
-    EXPECT_TRUE(ImagesEqual(*img, *expected));
+    EXPECT_TRUE(Apply(*img, r, TDenoiseParams{1, 0.6f, 0.2f, 2, true, false, false}));
+    EXPECT_TRUE(SameImage(*img, *expected));
 
     img = NoiseImage(10, 9, 12, 0, 1);
     expected = CopyImage(*img);
     FineDenoise(*copy, *expected, 0.6f, 0.2f, 4, true, false, true, r);
-    EXPECT_FALSE(ApplyFineDenoise(*img, r, nullptr, TFineDenoiseParams{0.6f, 0.2f, 4, false, true, true}));
-    EXPECT_TRUE(ApplyFineDenoise(*img, r, copy.get(), TFineDenoiseParams{0.6f, 0.2f, 4, false, true, true}));
-    EXPECT_TRUE(ImagesEqual(*img, *expected));
+    EXPECT_TRUE(Apply(*img, r, TFineDenoiseParams{0.6f, 0.2f, 4, false, true, true}));
+    EXPECT_TRUE(SameImage(*img, *expected));
 }

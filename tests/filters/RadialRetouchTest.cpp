@@ -57,7 +57,7 @@ TEST(RadialRetouch, HighlightsFallOffFromWhiteAtTheCentreToNothingAtTheRadius)
     auto img = Grey(40, 30, 0.25f);
     TRadialRetouchParams p = Disc(20, 15, 10, rfHighlights, 100);
     p.Contour = 3; // c = 1.75
-    ASSERT_TRUE(ApplyRadialRetouch(*img, WholeRect, p));
+    ASSERT_TRUE(Apply(*img, WholeRect, p));
     EXPECT_EQ(img->Pixel(20, 15).Red, 1.0f);
     ExpectDisc(*img, 20, 15, 10, 1.75, 1.0, 0.25f, [](double v, double w) { return v + (1 - v) * w; });
     // Smooth down to the edge: the last ring inside is nearly untouched.
@@ -84,7 +84,7 @@ TEST(RadialRetouch, ModesContoursAndAmountsFollowTheFormula)
         p.Mode = c.Mode;
         p.Contour = c.Contour;
         p.Luminosity = c.Luminosity;
-        ASSERT_TRUE(ApplyRadialRetouch(*img, WholeRect, p));
+        ASSERT_TRUE(Apply(*img, WholeRect, p));
         SCOPED_TRACE(c.Filter);
         ExpectDisc(*img, 24, 26, 17, 1 + 0.25 * c.Contour, c.Amount / 100.0, 0.25f, c.Blended);
     }
@@ -94,12 +94,12 @@ TEST(RadialRetouch, ACentreNearTheBorderBlendsOnlyTheCoveredPixels)
 {
     auto img = Grey(30, 20, 0.5f);
     const TRadialRetouchParams p = Disc(2, 3, 10, rfShadows, 100);
-    ASSERT_TRUE(ApplyRadialRetouch(*img, WholeRect, p));
+    ASSERT_TRUE(Apply(*img, WholeRect, p));
     ExpectDisc(*img, 2, 3, 10, 1.75, 1.0, 0.5f, [](double v, double w) { return v - v * w; });
 
     // The area limits the patch as well.
     auto limited = Grey(30, 20, 0.5f);
-    ApplyRadialRetouch(*limited, {0, 0, 3, 20}, p);
+    Apply(*limited, {0, 0, 3, 20}, p);
     EXPECT_EQ(limited->Pixel(3, 3).Red, 0.5f);
     EXPECT_EQ(limited->Pixel(2, 3).Red, 0.0f);
 }
@@ -109,16 +109,16 @@ TEST(RadialRetouch, NothingWithoutACentreOrWithAZeroAmount)
     auto img = Grey(20, 20, 0.5f);
     TRadialRetouchParams p;
     p.Filter = rfHighlights;
-    EXPECT_FALSE(CanApplyRadialRetouch(p));
-    EXPECT_FALSE(ApplyRadialRetouch(*img, WholeRect, p));
+    EXPECT_FALSE(CanApply(p));
+    EXPECT_TRUE(Apply(*img, WholeRect, p));
     p.X = 10;
     p.Y = 10;
     p.Amount = 0;
-    EXPECT_TRUE(CanApplyRadialRetouch(p)); // the dialog can apply, and nothing changes
-    EXPECT_FALSE(ApplyRadialRetouch(*img, WholeRect, p));
+    EXPECT_TRUE(CanApply(p)); // the dialog can apply, and nothing changes
+    EXPECT_TRUE(Apply(*img, WholeRect, p));
     p.X = 100; // far outside
     p.Amount = 100;
-    EXPECT_FALSE(ApplyRadialRetouch(*img, WholeRect, p));
+    EXPECT_TRUE(Apply(*img, WholeRect, p));
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(img->Pixel(x, y).Red, 0.5f);

@@ -129,19 +129,19 @@ TEST(ResizeKernels, ValuesOfTheNineFilters)
         {8, 0.5f, std::sin(1.5708) / 1.5708 * std::sin(0.5) / 0.5},
     };
     for (auto c : cases)
-        EXPECT_NEAR(ResizeKernel(c.Filter)(c.X), c.Expected, 2e-5) << c.Filter << " at " << c.X;
+        EXPECT_NEAR(ResizeKernel(TInterpolation(c.Filter))(c.X), c.Expected, 2e-5) << c.Filter << " at " << c.X;
     const float supports[] = {0.5f, 1, 1, 1.5f, 2, 2, 2, 2, 3};
-    for (int f = 0; f < ResizeFilterCount; ++f)
-        EXPECT_EQ(ResizeSupport(f), supports[f]);
-    EXPECT_EQ(ResizeKernel(9), nullptr);
-    EXPECT_EQ(ResizeKernel(-1), nullptr);
+    for (int f = 0; f < InterpolationCount; ++f)
+        EXPECT_EQ(ResizeSupport(TInterpolation(f)), supports[f]);
+    EXPECT_EQ(ResizeKernel(TInterpolation(9)), nullptr);
+    EXPECT_EQ(ResizeKernel(ipAutomatic), nullptr);
 }
 
 TEST(ResizeContributors, BordersReflectIntoTheImage)
 {
     // 9 -> 4 bilinear: scale 3/8, width 1/scale; the first output reads
     // columns -2..2 as 2, 1, 0, 1, 2 and the last one 6..10 as 6, 7, 8, 8, 7.
-    const TContributorList list = BuildContributors(4, 9, ResizeKernel(1), 0);
+    const TContributorList list = BuildContributors(4, 9, ResizeKernel(ipBilinear), 0);
     ASSERT_EQ(list.size(), 4u);
     const std::vector<std::pair<int, int>> first = {{94, 2}, {234, 1}, {375, 0}, {234, 1}, {94, 2}};
     const std::vector<std::pair<int, int>> last = {{94, 6}, {234, 7}, {375, 8}, {234, 8}, {94, 7}};
@@ -159,8 +159,8 @@ TEST(ResizeContributors, WeightsSumToAboutAThousandWhenEnlarging)
 {
     // Each weight is rounded on its own, so the sum may miss 1000 by half a
     // unit per contributor; Lanczos is only nearly a partition of unity.
-    for (int f = 0; f < ResizeFilterCount; ++f) {
-        const TContributorList list = BuildContributors(23, 7, ResizeKernel(f), 0);
+    for (int f = 0; f < InterpolationCount; ++f) {
+        const TContributorList list = BuildContributors(23, 7, ResizeKernel(TInterpolation(f)), 0);
         for (const TContributorEntry &e : list) {
             ASSERT_EQ(e.Count, int(e.Contributors.size()));
             int sum = 0;
@@ -170,7 +170,7 @@ TEST(ResizeContributors, WeightsSumToAboutAThousandWhenEnlarging)
                 sum += c.Weight;
             }
             EXPECT_EQ(sum, e.WeightSum);
-            EXPECT_NEAR(sum, 1000, f == ResizeLanczos ? 15 : e.Count / 2.0) << "filter " << f;
+            EXPECT_NEAR(sum, 1000, f == ipLanczos ? 15 : e.Count / 2.0) << "filter " << f;
         }
     }
 }
@@ -179,12 +179,13 @@ TEST(Resample, EveryFilterMatchesTheDirectFormulas)
 {
     const auto source = SmoothImage(9, 7);
     const std::pair<int, int> sizes[] = {{20, 15}, {4, 3}, {13, 2}, {1, 1}, {9, 16}, {3, 7}};
-    for (int f = 0; f < ResizeFilterCount; ++f)
+    for (int f = 0; f < InterpolationCount; ++f)
         for (auto [nw, nh] : sizes) {
             THdrImage destination;
-            ASSERT_TRUE(ResizeTo(*source, destination, nw, nh, f, 0));
-            const auto expected = RefResample(*source, nw, nh, ResizeKernel(f), ResizeSupport(f));
-            EXPECT_TRUE(SameImages(destination, *expected)) << "filter " << f << " to " << nw << "x" << nh;
+            ASSERT_TRUE(ResizeTo(*source, destination, nw, nh, TInterpolation(f), 0));
+            const auto expected =
+                RefResample(*source, nw, nh, ResizeKernel(TInterpolation(f)), ResizeSupport(TInterpolation(f)));
+            EXPECT_TRUE(SameImage(destination, *expected)) << "filter " << f << " to " << nw << "x" << nh;
         }
 }
 
@@ -194,25 +195,26 @@ TEST(Resample, TinySourcesAndWideSupports)
     // other edge; such reads stay on the image.
     for (auto [w, h] : {std::pair{1, 1}, {1, 3}, {2, 1}}) {
         const auto source = SmoothImage(w, h);
-        for (int f = 0; f < ResizeFilterCount; ++f) {
+        for (int f = 0; f < InterpolationCount; ++f) {
             THdrImage destination;
-            ASSERT_TRUE(ResizeTo(*source, destination, 6, 5, f, 0));
-            const auto expected = RefResample(*source, 6, 5, ResizeKernel(f), ResizeSupport(f));
-            EXPECT_TRUE(SameImages(destination, *expected)) << "filter " << f << " from " << w << "x" << h;
+            ASSERT_TRUE(ResizeTo(*source, destination, 6, 5, TInterpolation(f), 0));
+            const auto expected =
+                RefResample(*source, 6, 5, ResizeKernel(TInterpolation(f)), ResizeSupport(TInterpolation(f)));
+            EXPECT_TRUE(SameImage(destination, *expected)) << "filter " << f << " from " << w << "x" << h;
         }
     }
     // A custom support is used as given.
     const auto source = SmoothImage(8, 8);
     THdrImage destination(5, 3);
-    ASSERT_TRUE(Resample(*source, destination, ResizeKernel(1), 2.5f));
-    EXPECT_TRUE(SameImages(destination, *RefResample(*source, 5, 3, ResizeKernel(1), 2.5f)));
+    ASSERT_TRUE(Resample(*source, destination, ResizeKernel(ipBilinear), 2.5f));
+    EXPECT_TRUE(SameImage(destination, *RefResample(*source, 5, 3, ResizeKernel(ipBilinear), 2.5f)));
 }
 
 TEST(Resample, DoublingTwoByTwoKeepsTheCorners)
 {
     const auto source = SmoothImage(2, 2);
     THdrImage destination;
-    ASSERT_TRUE(ResizeTo(*source, destination, 4, 4, 1, 0));
+    ASSERT_TRUE(ResizeTo(*source, destination, 4, 4, ipBilinear, 0));
     EXPECT_TRUE(SameBits(destination.Pixel(0, 0), source->Pixel(0, 0)));
     EXPECT_TRUE(SameBits(destination.Pixel(3, 0), source->Pixel(1, 0)));
     EXPECT_TRUE(SameBits(destination.Pixel(0, 3), source->Pixel(0, 1)));
@@ -225,10 +227,10 @@ TEST(Resample, AlphaAndRangeOfTheResult)
     clear.FillRect(WholeRect, {0.3f, 0.6f, 0.9f, 0});
     THdrImage bright(6, 5);
     bright.FillRect(WholeRect, {4, 2, 1.5f, 1});
-    for (int f = 0; f < ResizeFilterCount; ++f) {
+    for (int f = 0; f < InterpolationCount; ++f) {
         THdrImage a, b;
-        ASSERT_TRUE(ResizeTo(clear, a, 13, 3, f, 0));
-        ASSERT_TRUE(ResizeTo(bright, b, 2, 11, f, 0));
+        ASSERT_TRUE(ResizeTo(clear, a, 13, 3, TInterpolation(f), 0));
+        ASSERT_TRUE(ResizeTo(bright, b, 2, 11, TInterpolation(f), 0));
         for (int y = 0; y < a.Height(); ++y)
             for (int x = 0; x < a.Width(); ++x)
                 EXPECT_EQ(a.Pixel(x, y).Alpha, 0) << "filter " << f;
@@ -242,13 +244,13 @@ TEST(Resample, UnchangedSizeLeavesPixelsEqual)
 {
     // Even the smoothing filters and values above 1 come through untouched.
     auto source = MarkedImage(7, 4);
-    for (int f = -1; f < ResizeFilterCount; ++f) {
+    for (int f = -1; f < InterpolationCount; ++f) {
         THdrImage destination(2, 2);
-        ASSERT_TRUE(ResizeTo(*source, destination, 7, 4, f, 0));
-        EXPECT_TRUE(SameImages(destination, *source));
+        ASSERT_TRUE(ResizeTo(*source, destination, 7, 4, TInterpolation(f), 0));
+        EXPECT_TRUE(SameImage(destination, *source));
         auto image = CopyOf(*source);
-        ASSERT_TRUE(ResizeInPlace(*image, 7, 4, f, 0));
-        EXPECT_TRUE(SameImages(*image, *source));
+        ASSERT_TRUE(ResizeInPlace(*image, 7, 4, TInterpolation(f), 0));
+        EXPECT_TRUE(SameImage(*image, *source));
     }
 }
 
@@ -256,27 +258,27 @@ TEST(Resample, InPlaceAndOntoItselfMatchTheCopy)
 {
     const auto source = SmoothImage(9, 7);
     THdrImage expected;
-    ASSERT_TRUE(ResizeTo(*source, expected, 5, 11, 4, 0));
+    ASSERT_TRUE(ResizeTo(*source, expected, 5, 11, ipBicubic, 0));
     auto a = CopyOf(*source), b = CopyOf(*source);
-    ASSERT_TRUE(ResizeInPlace(*a, 5, 11, 4, 0));
-    ASSERT_TRUE(ResizeTo(*b, *b, 5, 11, 4, 0));
-    EXPECT_TRUE(SameImages(*a, expected));
-    EXPECT_TRUE(SameImages(*b, expected));
+    ASSERT_TRUE(ResizeInPlace(*a, 5, 11, ipBicubic, 0));
+    ASSERT_TRUE(ResizeTo(*b, *b, 5, 11, ipBicubic, 0));
+    EXPECT_TRUE(SameImage(*a, expected));
+    EXPECT_TRUE(SameImage(*b, expected));
     EXPECT_FALSE(ProgressOpen());
 }
 
 TEST(Resample, AutomaticFilterChoice)
 {
-    EXPECT_EQ(AutoFilter(250, 100, 100, 100), ResizeSpline);
-    EXPECT_EQ(AutoFilter(200, 200, 100, 100), ResizeLanczos);
-    EXPECT_EQ(AutoFilter(100, 201, 100, 100), ResizeSpline);
-    EXPECT_EQ(AutoFilter(10, 10, 100, 100), ResizeLanczos);
+    EXPECT_EQ(AutoFilter(250, 100, 100, 100), ipSpline);
+    EXPECT_EQ(AutoFilter(200, 200, 100, 100), ipLanczos);
+    EXPECT_EQ(AutoFilter(100, 201, 100, 100), ipSpline);
+    EXPECT_EQ(AutoFilter(10, 10, 100, 100), ipLanczos);
     // A negative filter number takes the automatic choice.
     const auto source = SmoothImage(4, 4);
     THdrImage automatic, spline;
-    ASSERT_TRUE(ResizeTo(*source, automatic, 9, 4, -1, 0));
-    ASSERT_TRUE(ResizeTo(*source, spline, 9, 4, ResizeSpline, 0));
-    EXPECT_TRUE(SameImages(automatic, spline));
+    ASSERT_TRUE(ResizeTo(*source, automatic, 9, 4, ipAutomatic, 0));
+    ASSERT_TRUE(ResizeTo(*source, spline, 9, 4, ipSpline, 0));
+    EXPECT_TRUE(SameImage(automatic, spline));
 }
 
 TEST(Resample, ScaleMapsFirstAndLastCentres)
@@ -313,15 +315,15 @@ TEST(Resample, EmptyZeroAndOutOfRangeSizes)
     auto destination = MarkedImage(2, 2);
     const auto before = CopyOf(*destination);
     THdrImage empty;
-    EXPECT_TRUE(ResizeTo(empty, *destination, 5, 5, 1, 0));
-    EXPECT_TRUE(ResizeTo(*source, *destination, 0, 5, 1, 0));
-    EXPECT_FALSE(ResizeTo(*source, *destination, 70000, 5, 1, 0));
-    EXPECT_FALSE(ResizeTo(*source, *destination, 5, -2, 1, 0));
-    EXPECT_FALSE(ResizeTo(*source, *destination, 5, 5, 9, 0));
+    EXPECT_TRUE(ResizeTo(empty, *destination, 5, 5, ipBilinear, 0));
+    EXPECT_TRUE(ResizeTo(*source, *destination, 0, 5, ipBilinear, 0));
+    EXPECT_FALSE(ResizeTo(*source, *destination, 70000, 5, ipBilinear, 0));
+    EXPECT_FALSE(ResizeTo(*source, *destination, 5, -2, ipBilinear, 0));
+    EXPECT_FALSE(ResizeTo(*source, *destination, 5, 5, TInterpolation(9), 0));
     EXPECT_FALSE(StretchTo(*source, *destination, 65536, 1, 0));
-    EXPECT_TRUE(SameImages(*destination, *before));
-    EXPECT_FALSE(ResizeInPlace(*destination, 1, 65536, 1, 0));
-    EXPECT_TRUE(SameImages(*destination, *before));
+    EXPECT_TRUE(SameImage(*destination, *before));
+    EXPECT_FALSE(ResizeInPlace(*destination, 1, 65536, ipBilinear, 0));
+    EXPECT_TRUE(SameImage(*destination, *before));
 }
 
 TEST(Resample, HugeEnlargementIsDoneWithoutWrapping)
@@ -330,7 +332,7 @@ TEST(Resample, HugeEnlargementIsDoneWithoutWrapping)
     // memory ran out; either way the size never wraps.
     const auto source = MarkedImage(3, 2);
     THdrImage destination;
-    if (!ResizeTo(*source, destination, 19999, 19999, 0, 0)) {
+    if (!ResizeTo(*source, destination, 19999, 19999, ipNearest, 0)) {
         EXPECT_TRUE(destination.Width() == 0 || destination.Width() == 19999);
         GTEST_SKIP() << "refused: not enough memory for 19999 x 19999 on this machine";
     }
@@ -381,7 +383,7 @@ TEST(Stretch, EqualSizeCopies)
     const auto source = MarkedImage(5, 4);
     THdrImage destination;
     ASSERT_TRUE(StretchTo(*source, destination, 5, 4, 5));
-    EXPECT_TRUE(SameImages(destination, *source));
+    EXPECT_TRUE(SameImage(destination, *source));
 }
 
 TEST(ResizeDialog, ApplyAndCanApply)
@@ -396,22 +398,26 @@ TEST(ResizeDialog, ApplyAndCanApply)
     params.PpiThousandths = 300000;
     EXPECT_TRUE(CanApplyResize(params, *image, 72000));
     // Only the resolution changed: the image stays.
-    ASSERT_TRUE(ApplyResize(params, *saved, *image));
-    EXPECT_TRUE(SameImages(*image, *saved));
+    ASSERT_TRUE(Apply(*image, WholeRect, params));
+    EXPECT_TRUE(SameImage(*image, *saved));
     params.Width = 20;
     params.Height = 4;
-    params.Interpolation = 0; // "<Automatic>": enlarging 2.5 times picks "Spline"
-    ASSERT_TRUE(ApplyResize(params, *saved, *image));
+    // "<Automatic>" (list index 0): enlarging 2.5 times picks "Spline".
+    params.Interpolation = ResizeInterpolationOfIndex(0);
+    ASSERT_TRUE(Apply(*image, WholeRect, params));
     THdrImage spline;
-    ASSERT_TRUE(ResizeTo(*saved, spline, 20, 4, ResizeSpline, 0));
-    EXPECT_TRUE(SameImages(*image, spline));
-    params.Interpolation = 2; // "Bilinear"
-    ASSERT_TRUE(ApplyResize(params, *saved, *image));
+    ASSERT_TRUE(ResizeTo(*saved, spline, 20, 4, ipSpline, 0));
+    EXPECT_TRUE(SameImage(*image, spline));
+    params.Interpolation = ResizeInterpolationOfIndex(2); // "Bilinear"
+    EXPECT_EQ(ResizeIndexOfInterpolation(params.Interpolation), 2);
+    image = CopyOf(*saved);
+    ASSERT_TRUE(Apply(*image, WholeRect, params));
     THdrImage bilinear;
-    ASSERT_TRUE(ResizeTo(*saved, bilinear, 20, 4, 1, 0));
-    EXPECT_TRUE(SameImages(*image, bilinear));
+    ASSERT_TRUE(ResizeTo(*saved, bilinear, 20, 4, ipBilinear, 0));
+    EXPECT_TRUE(SameImage(*image, bilinear));
     params.Width = 100000;
-    EXPECT_FALSE(ApplyResize(params, *saved, *image));
-    EXPECT_EQ(params.Error, "The new size must be between 1 and 65535 pixels.");
-    EXPECT_TRUE(SameImages(*image, bilinear));
+    ClearLastError();
+    EXPECT_FALSE(Apply(*image, WholeRect, params));
+    EXPECT_EQ(LastError(), "The new size must be between 1 and 65535 pixels.");
+    EXPECT_TRUE(SameImage(*image, bilinear));
 }

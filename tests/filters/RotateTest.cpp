@@ -89,11 +89,11 @@ TEST(RotateFree, ZeroAngleCopies)
 {
     const auto source = MarkedImage(5, 3);
     THdrImage destination(9, 9);
-    ASSERT_TRUE(RotateTo(*source, destination, 0, true, WhitePixel, 5));
-    EXPECT_TRUE(SameImages(destination, *source));
+    ASSERT_TRUE(RotateTo(*source, destination, 0, true, WhitePixel, ipBicubic));
+    EXPECT_TRUE(SameImage(destination, *source));
     auto image = CopyOf(*source);
-    ASSERT_TRUE(RotateInPlace(*image, 0, true, WhitePixel, 5));
-    EXPECT_TRUE(SameImages(*image, *source));
+    ASSERT_TRUE(RotateInPlace(*image, 0, true, WhitePixel, ipBicubic));
+    EXPECT_TRUE(SameImage(*image, *source));
 }
 
 TEST(RotateFree, QuarterAndHalfTurnsMatchTheExactTurns)
@@ -106,11 +106,11 @@ TEST(RotateFree, QuarterAndHalfTurnsMatchTheExactTurns)
     Rotate180(half, WholeRect);
     for (int mode : {0, 1, 2, 3, 5, 7, 9}) {
         THdrImage turned;
-        ASSERT_TRUE(RotateTo(*source, turned, 90, true, WhitePixel, mode));
+        ASSERT_TRUE(RotateTo(*source, turned, 90, true, WhitePixel, TInterpolation(mode - 1)));
         ASSERT_EQ(turned.Width(), 4);
         ASSERT_EQ(turned.Height(), 7);
         THdrImage turnedHalf;
-        ASSERT_TRUE(RotateTo(*source, turnedHalf, 180, true, WhitePixel, mode));
+        ASSERT_TRUE(RotateTo(*source, turnedHalf, 180, true, WhitePixel, TInterpolation(mode - 1)));
         const float tol = mode == 9 ? 1e-4f : 0; // Lanczos is only nearly 0 at whole offsets
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 4; ++x)
@@ -133,8 +133,8 @@ TEST(RotateFree, EveryModeMapsPixelsBackIntoTheSource)
             for (bool adjust : {true, false})
                 for (const TPixelHdr &background : {Teal, NoColor}) {
                     THdrImage turned;
-                    ASSERT_TRUE(RotateTo(*source, turned, angle, adjust, background, mode));
-                    EXPECT_TRUE(SameImages(turned, *RefRotate(*source, angle, adjust, background, mode)))
+                    ASSERT_TRUE(RotateTo(*source, turned, angle, adjust, background, TInterpolation(mode - 1)));
+                    EXPECT_TRUE(SameImage(turned, *RefRotate(*source, angle, adjust, background, mode)))
                         << "mode " << mode << " angle " << angle << " adjust " << adjust;
                 }
     EXPECT_FALSE(ProgressOpen());
@@ -149,7 +149,7 @@ TEST(RotateFree, UncoveredCornersTakeTheBackground)
         for (int mode = 1; mode <= 9; ++mode)
             for (bool adjust : {true, false}) {
                 THdrImage turned;
-                ASSERT_TRUE(RotateTo(*source, turned, 45, adjust, background, mode));
+                ASSERT_TRUE(RotateTo(*source, turned, 45, adjust, background, TInterpolation(mode - 1)));
                 const int w = turned.Width(), h = turned.Height();
                 EXPECT_EQ(w, adjust ? 29 : 20);
                 for (TPoint corner : {TPoint{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}})
@@ -161,7 +161,7 @@ TEST(RotateFree, NoColorKeepsTheSizeAndTheSourceBehind)
 {
     const auto source = MarkedImage(11, 7);
     THdrImage turned;
-    ASSERT_TRUE(RotateTo(*source, turned, 30, true, NoColor, 1));
+    ASSERT_TRUE(RotateTo(*source, turned, 30, true, NoColor, ipNearest));
     ASSERT_EQ(turned.Width(), 11);
     ASSERT_EQ(turned.Height(), 7);
     for (TPoint corner : {TPoint{0, 0}, {10, 0}, {0, 6}, {10, 6}})
@@ -174,7 +174,7 @@ TEST(RotateFree, NearestReproducesSourceValuesAndKernelsClamp)
 {
     const auto source = MarkedImage(9, 6); // values far above 1
     THdrImage nearest;
-    ASSERT_TRUE(RotateTo(*source, nearest, 33, true, Teal, 1));
+    ASSERT_TRUE(RotateTo(*source, nearest, 33, true, Teal, ipNearest));
     for (int y = 0; y < nearest.Height(); ++y)
         for (int x = 0; x < nearest.Width(); ++x) {
             const TPixelHdr &p = nearest.Pixel(x, y);
@@ -184,7 +184,7 @@ TEST(RotateFree, NearestReproducesSourceValuesAndKernelsClamp)
         }
     for (int mode = 2; mode <= 9; ++mode) {
         THdrImage turned;
-        ASSERT_TRUE(RotateTo(*source, turned, 33, true, Teal, mode));
+        ASSERT_TRUE(RotateTo(*source, turned, 33, true, Teal, TInterpolation(mode - 1)));
         for (int y = 0; y < turned.Height(); ++y)
             for (int x = 0; x < turned.Width(); ++x) {
                 const TPixelHdr &p = turned.Pixel(x, y);
@@ -198,12 +198,12 @@ TEST(RotateFree, InPlaceAndOntoItselfMatchTheCopy)
 {
     const auto source = SmoothImage(10, 6);
     THdrImage expected;
-    ASSERT_TRUE(RotateTo(*source, expected, -40, true, Teal, 5));
+    ASSERT_TRUE(RotateTo(*source, expected, -40, true, Teal, ipBicubic));
     auto a = CopyOf(*source), b = CopyOf(*source);
-    ASSERT_TRUE(RotateInPlace(*a, -40, true, Teal, 5));
-    ASSERT_TRUE(RotateTo(*b, *b, -40, true, Teal, 5));
-    EXPECT_TRUE(SameImages(*a, expected));
-    EXPECT_TRUE(SameImages(*b, expected));
+    ASSERT_TRUE(RotateInPlace(*a, -40, true, Teal, ipBicubic));
+    ASSERT_TRUE(RotateTo(*b, *b, -40, true, Teal, ipBicubic));
+    EXPECT_TRUE(SameImage(*a, expected));
+    EXPECT_TRUE(SameImage(*b, expected));
 }
 
 TEST(RotateFree, GrowingPastTheLargestSizeIsRefused)
@@ -215,26 +215,27 @@ TEST(RotateFree, GrowingPastTheLargestSizeIsRefused)
     ASSERT_TRUE(RotatedSize(65535, 400, 0.2f, true, WhitePixel, w, h));
     ASSERT_GT(w, 65535);
     auto destination = MarkedImage(3, 3);
-    EXPECT_FALSE(RotateTo(source, *destination, 0.2f, true, WhitePixel, 5));
-    EXPECT_TRUE(SameImages(*destination, *MarkedImage(3, 3)));
-    EXPECT_FALSE(RotateInPlace(source, 0.2f, true, WhitePixel, 5));
+    EXPECT_FALSE(RotateTo(source, *destination, 0.2f, true, WhitePixel, ipBicubic));
+    EXPECT_TRUE(SameImage(*destination, *MarkedImage(3, 3)));
+    EXPECT_FALSE(RotateInPlace(source, 0.2f, true, WhitePixel, ipBicubic));
     EXPECT_EQ(source.Width(), 65535);
     EXPECT_FALSE(ProgressOpen());
 
     TRotateParams params;
     params.Angle = 0.2f;
-    EXPECT_FALSE(ApplyRotate(params, source, *destination));
-    EXPECT_EQ(params.Error, "The new size must be between 1 and 65535 pixels.");
-    EXPECT_TRUE(SameImages(*destination, *MarkedImage(3, 3)));
+    ClearLastError();
+    EXPECT_FALSE(Apply(source, WholeRect, params));
+    EXPECT_EQ(LastError(), "The new size must be between 1 and 65535 pixels.");
+    EXPECT_EQ(source.Width(), 65535);
 }
 
 TEST(RotateFree, NonFiniteAngleIsRefused)
 {
     auto image = MarkedImage(4, 4);
     THdrImage destination;
-    EXPECT_FALSE(RotateTo(*image, destination, NAN, true, WhitePixel, 1));
-    EXPECT_FALSE(RotateInPlace(*image, INFINITY, true, WhitePixel, 1));
-    EXPECT_TRUE(SameImages(*image, *MarkedImage(4, 4)));
+    EXPECT_FALSE(RotateTo(*image, destination, NAN, true, WhitePixel, ipNearest));
+    EXPECT_FALSE(RotateInPlace(*image, INFINITY, true, WhitePixel, ipNearest));
+    EXPECT_TRUE(SameImage(*image, *MarkedImage(4, 4)));
 }
 
 TEST(RotateDialog, ApplyUsesTheListIndexAndTheDocumentsAlpha)
@@ -242,16 +243,15 @@ TEST(RotateDialog, ApplyUsesTheListIndexAndTheDocumentsAlpha)
     const auto saved = SmoothImage(12, 9);
     auto image = CopyOf(*saved);
     TRotateParams params;
-    EXPECT_FALSE(CanApplyRotate(params));
+    EXPECT_FALSE(CanApply(params));
     params.Angle = 25;
-    params.Interpolation = 4; // "Bicubic", sampler filter 5
+    params.Interpolation = TInterpolation(4); // list index 4: "Bicubic"
     params.AlphaEnabled = true;
-    EXPECT_TRUE(CanApplyRotate(params));
-    ASSERT_TRUE(ApplyRotate(params, *saved, *image));
+    EXPECT_TRUE(CanApply(params));
+    ASSERT_TRUE(Apply(*image, WholeRect, params));
     THdrImage expected;
-    ASSERT_TRUE(RotateTo(*saved, expected, 25, true, TPixelHdr{1, 1, 1, 0}, 5));
-    EXPECT_TRUE(SameImages(*image, expected));
-    EXPECT_TRUE(params.Error.empty());
+    ASSERT_TRUE(RotateTo(*saved, expected, 25, true, TPixelHdr{1, 1, 1, 0}, ipBicubic));
+    EXPECT_TRUE(SameImage(*image, expected));
 }
 
 TEST(RotateDialog, PreviewFitsTheImageAndTurnsItWithNearest)
@@ -265,12 +265,12 @@ TEST(RotateDialog, PreviewFitsTheImageAndTurnsItWithNearest)
     EXPECT_EQ(thumbnail.Height(), 127);
     THdrImage stretched;
     ASSERT_TRUE(StretchTo(*image, stretched, 169, 127, 0));
-    EXPECT_TRUE(SameImages(thumbnail, stretched));
+    EXPECT_TRUE(SameImage(thumbnail, stretched));
     params.Angle = 90;
     ASSERT_TRUE(RotatePreview(*image, 100, 80, params, thumbnail));
     THdrImage turned;
-    ASSERT_TRUE(RotateTo(stretched, turned, 90, true, WhitePixel, 1));
-    EXPECT_TRUE(SameImages(thumbnail, turned));
+    ASSERT_TRUE(RotateTo(stretched, turned, 90, true, WhitePixel, ipNearest));
+    EXPECT_TRUE(SameImage(thumbnail, turned));
     // A small image is not enlarged.
     const auto small = SmoothImage(30, 20);
     params.Angle = 0;

@@ -56,7 +56,7 @@ TEST(StrokeFill, WithoutSelectionTheStrokeIsAFrameInsideTheImage)
 {
     for (int width : {1, 2, 3, 6}) {
         auto img = Flat(20, 15, WhitePixel);
-        ASSERT_TRUE(ApplyStrokeFill(*img, WholeRect, StrokeOnly(width), {}));
+        ASSERT_TRUE(Apply(*img, WholeRect, StrokeOnly(width), {}));
         for (int y = 0; y < 15; ++y)
             for (int x = 0; x < 20; ++x) {
                 const bool frame = x < width || y < width || x >= 20 - width || y >= 15 - width;
@@ -68,12 +68,12 @@ TEST(StrokeFill, WithoutSelectionTheStrokeIsAFrameInsideTheImage)
 TEST(StrokeFill, FillAtHalfAlphaOverBlackGivesGrey128)
 {
     auto img = Flat(8, 6, BlackPixel);
-    ASSERT_TRUE(ApplyStrokeFill(*img, WholeRect, FillOnly(0xFFFFFF, 50), {}));
+    ASSERT_TRUE(Apply(*img, WholeRect, FillOnly(0xFFFFFF, 50), {}));
     EXPECT_EQ(FloatToByte(img->Pixel(3, 3).Red), 128); // alpha byte round(127.5) = 128
     EXPECT_EQ(img->Pixel(3, 3).Alpha, 1.0f);
     // A plain rectangle selection fills just its rectangle.
     auto boxed = Flat(8, 6, BlackPixel);
-    ApplyStrokeFill(*boxed, WholeRect, FillOnly(0xFFFFFF, 100), Shown(skRectangle, {2, 1, 5, 4}));
+    Apply(*boxed, WholeRect, FillOnly(0xFFFFFF, 100), Shown(skRectangle, {2, 1, 5, 4}));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
             ASSERT_EQ(boxed->Pixel(x, y).Red, PointInRect(TRect{2, 1, 5, 4}, TPoint{x, y}) ? 1.0f : 0.0f)
@@ -84,11 +84,11 @@ TEST(StrokeFill, AnEllipseIsFilledInsideAndOutlinedOnItsEdge)
 {
     const TRect box{10, 8, 51, 33};
     auto filled = Flat(60, 40, BlackPixel);
-    ApplyStrokeFill(*filled, WholeRect, FillOnly(0xFFFFFF, 100), Shown(skEllipse, box));
+    Apply(*filled, WholeRect, FillOnly(0xFFFFFF, 100), Shown(skEllipse, box));
     auto stroked = Flat(60, 40, BlackPixel);
     TStrokeFillParams pen = StrokeOnly(3);
     pen.StrokeColor = 0xFFFFFF;
-    ApplyStrokeFill(*stroked, WholeRect, pen, Shown(skEllipse, box));
+    Apply(*stroked, WholeRect, pen, Shown(skEllipse, box));
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x) {
             const double d = EllipseDistance(box, x, y);
@@ -111,7 +111,7 @@ TEST(StrokeFill, AnInvertedSelectionFillsOutsideAndStrokesTheImageBorder)
     p.Stroke = true;
     p.StrokeColor = 0x0000FF; // red border
     p.Width = 2;
-    ApplyStrokeFill(*img, WholeRect, p, Shown(skEllipse, box, true));
+    Apply(*img, WholeRect, p, Shown(skEllipse, box, true));
     EXPECT_EQ(img->Pixel(30, 20).Red, 0.0f); // inside the shape: untouched
     EXPECT_EQ(img->Pixel(30, 20).Green, 0.0f);
     EXPECT_EQ(img->Pixel(5, 20).Green, 1.0f); // outside: filled white
@@ -142,5 +142,5 @@ TEST(StrokeFill, TheAreaIsTheSelectionGrownByThePen)
     EXPECT_EQ(StrokeFillArea(p, Shown(skEllipse, {10, 10, 40, 30}), img), (TRect{3, 3, 47, 37}));
     EXPECT_EQ(StrokeFillArea(p, Shown(skEllipse, {90, 70, 140, 90}), img), (TRect{83, 63, 100, 80}));
     EXPECT_EQ(StrokeFillArea(p, {}, img), img.BoundsRect());
-    EXPECT_FALSE(CanApplyStrokeFill(TStrokeFillParams{false, 0, 1, 0, false, 0, 100}));
+    EXPECT_FALSE(CanApply(TStrokeFillParams{false, 0, 1, 0, false, 0, 100}));
 }

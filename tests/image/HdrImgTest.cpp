@@ -8,7 +8,10 @@
 
 namespace {
 
-TPixelHdr Px(float b, float g, float r, float a) { return {b, g, r, a}; }
+TPixelHdr Px(float b, float g, float r, float a)
+{
+    return {b, g, r, a};
+}
 
 void ExpectPixel(const TPixelHdr &p, const TPixelHdr &q, float tol = 0)
 {
@@ -25,7 +28,8 @@ TEST(PixelHelpers, FloatToByteRoundsTiesToEven)
     struct {
         float In;
         int Out;
-    } cases[] = {{0.5f, 128},   {0.502f, 128}, {1.7f, 255}, {-0.2f, 0}, {0.0f, 0}, {1.0f, 255},
+    } cases[] = {{0.5f, 128},     {0.502f, 128},   {1.7f, 255},
+                 {-0.2f, 0},      {0.0f, 0},       {1.0f, 255},
                  {2.5f / 255, 2}, {3.5f / 255, 4}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (auto c : cases)
         EXPECT_EQ(FloatToByte(c.In), c.Out) << c.In;
@@ -165,6 +169,25 @@ TEST(HdrImage, RangeAndMinMax)
     EXPECT_EQ(img.Pixel(1, 1).Green, 0.0f);
     EXPECT_EQ(img.Pixel(1, 1).Alpha, 1.0f);
     EXPECT_EQ(img.Pixel(0, 1).Green, 1.0f);
+}
+
+TEST(HdrImage, ValuesThatAreNotNumbersAreReplacedChannelByChannel)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    THdrImage img(3, 1);
+    // Blue: finite -2..7; green: NaN and both infinities only; red: finite
+    // 0.25..0.75; alpha: 1 and +Inf.
+    img.Pixel(0, 0) = {-2, nan, 0.25f, 1};
+    img.Pixel(1, 0) = {inf, inf, nan, inf};
+    img.Pixel(2, 0) = {7, -inf, 0.75f, 1};
+    EXPECT_EQ(ReplaceNonFiniteValues(img), 6);
+    EXPECT_TRUE(SamePixel(img.Pixel(0, 0), Px(-2, 0, 0.25f, 1)));
+    EXPECT_TRUE(SamePixel(img.Pixel(1, 0), Px(7, 0, 0, 1)));
+    EXPECT_TRUE(SamePixel(img.Pixel(2, 0), Px(7, 0, 0.75f, 1)));
+    img.Pixel(1, 0).Blue = -inf;
+    EXPECT_EQ(ReplaceNonFiniteValues(img), 1);
+    EXPECT_EQ(img.Pixel(1, 0).Blue, -2);
+    EXPECT_EQ(ReplaceNonFiniteValues(img), 0);
 }
 
 TEST(HdrImage, AssignAndExchange)

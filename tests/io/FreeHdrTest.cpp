@@ -236,11 +236,59 @@ TEST_F(FreeHdrTest, FloatSaveGamma)
         TFreeExtraData loaded;
         ASSERT_TRUE(LoadImageFile(&back, name, loaded));
         const float e = state ? 1.0f : 2.2f;
-        // OpenEXR stores half floats: compare with a half's precision.
-        EXPECT_NEAR(back.Pixel(0, 0).Blue, std::pow(0.5f, e), 1e-3f);
+        EXPECT_NEAR(back.Pixel(0, 0).Blue, std::pow(0.5f, e), 1e-6f);
         EXPECT_EQ(back.Pixel(0, 0).Green, 0.0f);
-        EXPECT_NEAR(back.Pixel(0, 0).Red, std::pow(2.0f, e), 5e-3f);
+        EXPECT_NEAR(back.Pixel(0, 0).Red, std::pow(2.0f, e), 1e-5f);
     }
+}
+
+TEST_F(FreeHdrTest, OpenExrKeepsEveryBitOfAFloatImage)
+{
+    // Random bit patterns over every finite exponent (denormals and values
+    // near the largest float included), with their signs, and in alpha.
+    THdrImage img(61, 37);
+    uint32_t seed = 99;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    };
+    const auto randomFloat = [&] {
+        uint32_t bits;
+        do
+            bits = next() ^ (next() << 13);
+        while ((bits & 0x7F800000u) == 0x7F800000u); // no infinity, no NaN
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    };
+    for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x)
+            img.Pixel(x, y) = {randomFloat(), randomFloat(), randomFloat(), randomFloat()};
+    img.Pixel(0, 0) = {3.4028235e38f, 1.4e-45f, 1.1754942e-38f, 0.5f};
+    TFreeExtraData extra;
+    extra.HdrState = 1;
+    extra.Alpha = true;
+    const std::string name = Dir.File("bits.exr");
+    ASSERT_TRUE(SaveImageFile(&img, name, extra)) << extra.Error;
+    THdrImage back;
+    TFreeExtraData loaded;
+    ASSERT_TRUE(LoadImageFile(&back, name, loaded));
+    ASSERT_EQ(back.Width(), img.Width());
+    ASSERT_EQ(back.Height(), img.Height());
+    const auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x) {
+            const TPixelHdr &a = img.Pixel(x, y), &b = back.Pixel(x, y);
+            // Colours below 0 become 0; alpha is written as it is.
+            for (const auto &[before, after] :
+                 {std::pair{a.Blue, b.Blue}, std::pair{a.Green, b.Green}, std::pair{a.Red, b.Red}})
+                ASSERT_EQ(bits(after), before > 0 ? bits(before) : 0u) << x << "," << y << ": " << before;
+            ASSERT_EQ(bits(b.Alpha), bits(a.Alpha)) << x << "," << y;
+        }
 }
 
 TEST_F(FreeHdrTest, NonAsciiFileNames)

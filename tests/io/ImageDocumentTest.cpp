@@ -76,7 +76,7 @@ TEST_F(ImageDocumentTest, FailuresShowTheirMessageUnlessQuiet)
     EXPECT_FALSE(LoadDocument(doc, bad, false));
     EXPECT_EQ(doc.Image.Width(), 5); // untouched
     EXPECT_FALSE(doc.HasFile);
-    EXPECT_FALSE(PendingError().empty());
+    EXPECT_FALSE(LastError().empty());
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Title, "Open image");
     EXPECT_EQ(Shown[0].Text, "Unable to load image \"" + bad + "\"");

@@ -34,6 +34,7 @@ struct IoWorkerTest : ::testing::Test {
     {
         SetIoWorkerProgram({});
         SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);
+        SetIoWorkerHeaderTimeLimit(DefaultIoWorkerHeaderTimeLimit);
         unsetenv(FaultVariable);
     }
 
@@ -107,7 +108,7 @@ TEST_F(IoWorkerTest, LoadsGiveWhatTheLibraryGivesInProcess)
     tagged.Resolution = 150;
     EnsureExif(tagged.Metadata, 300, 200, 150, 150);
     SetComment(tagged.Metadata, CreatedWithComment);
-    ASSERT_TRUE(SaveDocument(&tagged, jpeg, true)) << PendingError();
+    ASSERT_TRUE(SaveDocument(&tagged, jpeg, true)) << LastError();
     WriteBytes(mismatch, ReadBytes(TestData("pngsuite_basn2c08_rgb8.png")));
     TFreeExtraData deep;
     deep.Alpha = true;
@@ -226,7 +227,7 @@ TEST_F(IoWorkerTest, EveryWayTheWorkerFailsFailsTheCallAndNothingElse)
         setenv(FaultVariable, c.Fault, 1);
         EXPECT_FALSE(LoadDocument(doc, png, true));
         EXPECT_EQ(PendingMessage(), "Unable to load image \"" + png + "\"");
-        EXPECT_NE(PendingError().find("the image library crashed"), std::string::npos);
+        EXPECT_NE(LastError().find("the image library crashed"), std::string::npos);
         // And the next call works.
         unsetenv(FaultVariable);
         SetIoWorkerTimeLimit(DefaultIoWorkerTimeLimit);
@@ -270,6 +271,38 @@ TEST_F(IoWorkerTest, FilesThatCrashTheLibraryFailCleanly)
     EXPECT_TRUE(tiff.Ok || tiff.Extra.Error.rfind("the image library crashed", 0) == 0) << tiff.Extra.Error;
 #endif
     EXPECT_TRUE(Load(TestData("pngsuite_basn2c08_rgb8.png"), true).Ok);
+}
+
+// OpenEXR files whose header was cut short make the library read for
+// minutes; the header's own limit fails them early, while the pixels of a
+// file whose header was read keep the call's whole limit.
+TEST_F(IoWorkerTest, AHeaderThatCannotBeReadFailsWithinTheHeaderLimit)
+{
+    SetIoWorkerHeaderTimeLimit(std::chrono::seconds(2));
+    const std::string exr = ReadBytes(TestData("openexr_BrightRings_half_over1000.exr"));
+    // Inside the channel list, inside the data window, and just before the
+    // header's end (312 bytes).
+    for (const size_t cut : {60, 115, 307}) {
+        SCOPED_TRACE(cut);
+        const std::string name = Dir.File("cut.exr");
+        WriteBytes(name, exr.substr(0, cut));
+        const TLoad load = Load(name, true);
+        EXPECT_FALSE(load.Ok);
+        EXPECT_TRUE(load.Extra.Error == "the image library could not read it" ||
+                    load.Extra.Error == "the image library crashed (the file's header was not read within 2 seconds)")
+            << load.Extra.Error;
+    }
+    setenv(FaultVariable, "load:slowheader", 1);
+    const TLoad stuck = Load(TestData("pngsuite_basn2c08_rgb8.png"), true);
+    EXPECT_EQ(stuck.Extra.Error, "the image library crashed (the file's header was not read within 2 seconds)");
+    unsetenv(FaultVariable);
+    // Once the header is read, the call's whole limit applies (the header's
+    // limit is generous here, for a slow start on a loaded machine).
+    SetIoWorkerHeaderTimeLimit(std::chrono::seconds(10));
+    SetIoWorkerTimeLimit(std::chrono::seconds(15));
+    setenv(FaultVariable, "load:hang", 1);
+    EXPECT_EQ(Load(TestData("pngsuite_basn2c08_rgb8.png"), true).Extra.Error,
+              "the image library crashed (no answer within 15 seconds)");
 }
 
 TEST(IoProtocol, MetadataListsRoundTripAndDamagedOnesAreRefused)

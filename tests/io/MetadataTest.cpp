@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -328,4 +330,104 @@ TEST_F(MetadataFileTest, DamagedRawBlocksAreSavedWithoutHarm)
         doc.Metadata[size_t(i)].Value = block;
         EXPECT_TRUE(SaveDocument(&doc, Dir.File("damaged.jpg"), true));
     }
+}
+
+// ---------------------------------------------------------------- IPTC in TIFF
+
+namespace {
+
+using TDataset = std::tuple<int, int, std::string>; // record, dataset, value
+
+std::vector<TDataset> Datasets(const std::string &record)
+{
+    std::vector<TDataset> out;
+    size_t i = 0;
+    while (i + 5 <= record.size() && uint8_t(record[i]) == 0x1C) {
+        const size_t n = size_t(uint8_t(record[i + 3])) << 8 | uint8_t(record[i + 4]);
+        out.emplace_back(uint8_t(record[i + 1]), uint8_t(record[i + 2]), record.substr(i + 5, n));
+        i += 5 + n;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+uint32_t BigEndianAt(const std::string &b, size_t at, int size)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | uint8_t(b.at(at + size_t(i)));
+    return v;
+}
+
+// The IPTC resource (0x0404) of a JPEG's Photoshop segment.
+std::string JpegIptc(const std::string &jpeg)
+{
+    for (size_t i = 2; i + 4 <= jpeg.size() && uint8_t(jpeg[i + 1]) != 0xDA;) {
+        const size_t length = BigEndianAt(jpeg, i + 2, 2);
+        const std::string segment = jpeg.substr(i + 4, length - 2);
+        const size_t r = segment.find(std::string("8BIM\x04\x04", 6));
+        if (uint8_t(jpeg[i + 1]) == 0xED && r != std::string::npos) {
+            size_t at = r + 6;
+            at += (1 + uint8_t(segment[at]) + 1) & ~size_t(1); // padded Pascal name
+            return segment.substr(at + 4, BigEndianAt(segment, at, 4));
+        }
+        i += 2 + length;
+    }
+    return {};
+}
+
+// The bytes of tag 33723 in the first directory of a little-endian TIFF.
+std::string TiffIptc(const std::string &tiff)
+{
+    const auto le = [&](size_t at, int size) {
+        uint32_t v = 0;
+        for (int i = size - 1; i >= 0; --i)
+            v = (v << 8) | uint8_t(tiff.at(at + size_t(i)));
+        return v;
+    };
+    EXPECT_EQ(tiff.substr(0, 4), std::string("II*\0", 4));
+    const size_t ifd = le(4, 4);
+    for (uint32_t k = 0; k < le(ifd, 2); ++k) {
+        const size_t e = ifd + 2 + 12 * k;
+        if (le(e, 2) == 33723) {
+            const size_t bytes = le(e + 4, 4) * (le(e + 2, 2) == 4 ? 4 : 1);
+            return tiff.substr(bytes <= 4 ? e + 8 : le(e + 8, 4), bytes);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(MetadataFileTest, EveryIptcDatasetSurvivesATiffSaveAndLoad)
+{
+    const std::string source = TestData("exiftool_GPS_exif_gps_iptc.jpg");
+    const std::vector<TDataset> original = Datasets(JpegIptc(ReadBytes(source)));
+    ASSERT_EQ(original.size(), 18u);
+    auto doc = Load(source);
+    ASSERT_TRUE(doc);
+    const std::string tif = Dir.File("iptc.tif");
+    ASSERT_TRUE(SaveDocument(doc.get(), tif, true));
+    EXPECT_EQ(Datasets(TiffIptc(ReadBytes(tif))), original);
+
+    auto back = Load(tif);
+    ASSERT_TRUE(back);
+    const auto iptc = [](const TMetadata &list) {
+        std::vector<std::tuple<std::string, uint16_t, int32_t, uint32_t, TFreeTagData>> tags;
+        for (const TFreeTag &t : list)
+            if (t.Model == mdIptc)
+                tags.emplace_back(t.Key, t.ID, t.TagType, t.Count, t.Value);
+        return tags;
+    };
+    EXPECT_EQ(iptc(back->Metadata), iptc(doc->Metadata));
+    EXPECT_EQ(iptc(back->Metadata).size(), 18u);
+
+    // Keywords joined on loading go out one dataset each, and a saved TIFF
+    // saves again unchanged.
+    AddAsciiTag(back->Metadata, mdIptc, "Keywords", 0x219, "one;two;three");
+    ASSERT_TRUE(SaveDocument(back.get(), Dir.File("again.tif"), true));
+    std::vector<TDataset> expected = original;
+    expected.insert(expected.end(), {{2, 25, "one"}, {2, 25, "two"}, {2, 25, "three"}});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Datasets(TiffIptc(ReadBytes(Dir.File("again.tif")))), expected);
 }

@@ -261,7 +261,7 @@ TEST(BrushStroke, TheUndoRecordBlendsTheSoftSelectionEdgeAndUndoesBitForBit)
     brush.SetRound(false);
     brush.SetClip(clip, &mask);
     brush.Color = 0xFF000000u;
-    ASSERT_TRUE(SaveUndo(doc, 7, "Brush tool", clip));
+    ASSERT_TRUE(SaveUndo(doc, ukPainting, "Brush tool", clip));
     brush.Begin(*img, {60, 30}, sbLeft);
     for (int x = 61; x <= 120; ++x)
         brush.MoveTo({x, 30});

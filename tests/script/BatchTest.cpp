@@ -8,11 +8,14 @@
 #include "filters/DetailFilters.h"
 #include "filters/HdrResize.h"
 #include "filters/HdrRotate.h"
+#include "image/HdrProgress.h"
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 #include "script/BatchCommands.h"
 #include "script/ScriptParse.h"
 
+#include "ImageAsserts.h"
+#include "StopAtFirstReport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +23,6 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-
-#include "ImageCompare.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(BatchTest, CommandsAreCaseInsensitiveAndShareOneUndoStep)
     const TUndoList &undo = Host.Doc->UndoList;
     ASSERT_EQ(undo.Count(), 1);
     EXPECT_EQ(undo.CurrentItem()->Caption, "Batch script");
-    EXPECT_EQ(undo.CurrentItem()->Kind(), 2);
+    EXPECT_EQ(undo.CurrentItem()->Kind(), ukBatch);
     UndoCommand(*Host.Undo);
     EXPECT_TRUE(SameImage(Host.Doc->Image, Gradient(8, 6)));
 }
@@ -208,30 +209,30 @@ TEST_F(BatchTest, ResizeChoosesSplineForBigEnlargementsElseLanczos)
 {
     const auto reference = [](int w, int h, int filter) {
         THdrImage source = Gradient(w, h), out;
-        EXPECT_TRUE(ResizeTo(source, out, 120, 90, filter, 0));
+        EXPECT_TRUE(ResizeTo(source, out, 120, 90, TInterpolation(filter), 0));
         return out;
     };
     // 40 x 30 to 120 x 90 is three times: spline.
-    const THdrImage spline = reference(40, 30, ResizeSpline);
-    ASSERT_FALSE(SameImage(spline, reference(40, 30, ResizeLanczos)));
+    const THdrImage spline = reference(40, 30, ipSpline);
+    ASSERT_FALSE(SameImage(spline, reference(40, 30, ipLanczos)));
     EXPECT_TRUE(SameImage(After({"resize 120 90"}, 40, 30), spline));
     // 100 x 75 to 120 x 90: lanczos.
-    EXPECT_TRUE(SameImage(After({"resize 120 90"}, 100, 75), reference(100, 75, ResizeLanczos)));
+    EXPECT_TRUE(SameImage(After({"resize 120 90"}, 100, 75), reference(100, 75, ipLanczos)));
     // A filter named anywhere after the size wins.
-    EXPECT_TRUE(SameImage(After({"resize 120 90 pixels lanczos"}, 40, 30), reference(40, 30, ResizeLanczos)));
+    EXPECT_TRUE(SameImage(After({"resize 120 90 pixels lanczos"}, 40, 30), reference(40, 30, ipLanczos)));
     EXPECT_TRUE(SameImage(After({"resize 300 300 percent bilinear"}, 40, 30), reference(40, 30, 1)));
 }
 
 TEST_F(BatchTest, RotateAndCanvasBackgrounds)
 {
     THdrImage expected = Gradient(30, 20);
-    ASSERT_TRUE(RotateInPlace(expected, -12.5f, true, WhitePixel, 5));
+    ASSERT_TRUE(RotateInPlace(expected, -12.5f, true, WhitePixel, ipBicubic));
     EXPECT_TRUE(SameImage(After({"rotate -12.5"}, 30, 20), expected));
     EXPECT_FALSE(Host.Doc->AlphaEnabled);
 
     // A colour that is not opaque switches alpha on; noresize keeps the size.
     expected = Gradient(30, 20);
-    ASSERT_TRUE(RotateInPlace(expected, 30, false, PixelFromColor(0x80FF0000u), 1));
+    ASSERT_TRUE(RotateInPlace(expected, 30, false, PixelFromColor(0x80FF0000u), ipNearest));
     EXPECT_TRUE(SameImage(After({"rotate 30 80ff0000 nearest noresize"}, 30, 20), expected));
     EXPECT_TRUE(Host.Doc->AlphaEnabled);
 
@@ -305,6 +306,94 @@ TEST_F(BatchTest, BreakStopsAfterTheCurrentCommand)
     // A run started from inside a run is refused.
     Host.OnEvents = [&] { EXPECT_EQ(RunBatch(Host, {"negative"}), TBatchResult::Busy); };
     EXPECT_EQ(Run({"negative"}), TBatchResult::Completed);
+}
+
+// The dialog's stop control acts while an operation runs (the shell
+// processes events at progress reports): the operation ends at its next
+// row and the document returns to its state before the script's step.
+TEST_F(BatchTest, AStopDuringAnOperationRestoresTheDocument)
+{
+    TStopAtFirstReport hooks;
+    double now = 0;
+    SetProgressHooks(&hooks);
+    SetProgressClock([&] { return now += 1; });
+    Open(64, 200);
+    EXPECT_EQ(Run({"negative", "gaussianblur 20", "grey"}), TBatchResult::Stopped);
+    SetProgressHooks(nullptr);
+    SetProgressClock(nullptr);
+    // Nothing ran on after the stop but the closing report.
+    ASSERT_FALSE(hooks.Percents.empty());
+    EXPECT_LT(hooks.Percents.front(), 50);
+    for (size_t i = 1; i < hooks.Percents.size(); ++i)
+        EXPECT_EQ(hooks.Percents[i], 100);
+    EXPECT_TRUE(SameImage(Host.Doc->Image, Gradient(64, 200)));
+    EXPECT_EQ(Host.Doc->UndoList.Count(), 0);
+    EXPECT_EQ(Host.Failures, std::vector<std::string>{});
+    // The request ended with the run.
+    EXPECT_FALSE(StopRequested());
+    THdrImage negative = Gradient(64, 200);
+    Negative(negative, WholeRect);
+    EXPECT_TRUE(SameImage(After({"negative"}, 64, 200), negative));
+}
+
+// The extremes of the float range (the largest finite values, denormals,
+// zero) in every channel, through every command: nothing may come out as
+// NaN or an infinity, which would then spread through later operations.
+TEST_F(BatchTest, ExtremeFiniteValuesStayFinite)
+{
+    const float values[] = {3.4e38f, -3.4e38f, 1e-45f, -1e-40f, 0.0f, 1.0f, 0.5f};
+    constexpr int N = 7;
+    const std::vector<std::string> commands{"disablealpha",
+                                            "setresolution 100 ppcm",
+                                            "resize 300 300 percent bilinear",
+                                            "resize 50x50 percent",
+                                            "resize 120 90 pixels lanczos",
+                                            "resize 30 7",
+                                            "fit 10 100",
+                                            "rotate -12.5",
+                                            "rotate 30 80ff0000 nearest noresize",
+                                            "canvassize 20 12 topleft 255,0,0",
+                                            "flip horizontal",
+                                            "whitebalance",
+                                            "negative",
+                                            "grey",
+                                            "balance 10,0,-10",
+                                            "luminosity 150",
+                                            "hue 270",
+                                            "contrast 30",
+                                            "contrast 0,0,50",
+                                            "saturate -100",
+                                            "saturate 10,20,30",
+                                            "gamma 2.5",
+                                            "gamma 9,1,0.1",
+                                            "scurve 1.5,1,1",
+                                            "blur 2",
+                                            "blur 3 full",
+                                            "soften 1.5",
+                                            "soften 1.5 full",
+                                            "gaussianblur 3 2",
+                                            "gaussianblur 3 20 full",
+                                            "unsharpmask 2 full",
+                                            "unsharpmask 2",
+                                            "microdetails 2 40",
+                                            "microdetails 2 150 log"};
+    for (const std::string &command : commands) {
+        SCOPED_TRACE(command);
+        TImageDocument &doc = Open(N, N);
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x)
+                doc.Image.Pixel(x, y) = {values[x], values[(x + y) % N], values[(x + 2 * y) % N], values[y]};
+        EXPECT_EQ(Run({command}), TBatchResult::Completed);
+        const THdrImage &out = Host.Doc->Image;
+        int bad = 0;
+        for (int y = 0; y < out.Height(); ++y)
+            for (int x = 0; x < out.Width(); ++x) {
+                const TPixelHdr &p = out.Pixel(x, y);
+                bad +=
+                    !std::isfinite(p.Blue) + !std::isfinite(p.Green) + !std::isfinite(p.Red) + !std::isfinite(p.Alpha);
+            }
+        EXPECT_EQ(bad, 0);
+    }
 }
 
 // ---------------------------------------------------------------- definitions
@@ -426,7 +515,7 @@ TEST_F(BatchFileTest, AnExistingTargetIsReplacedOnlyWithOverwrite)
     EXPECT_EQ(Run({Source(), Destination(".png"), "negative"}), TBatchResult::Failed);
     ASSERT_EQ(Host.Failures.size(), 1u);
     EXPECT_EQ(Host.Failures[0], "Unable to save image \"" + Dir.File("out/Two.png") + "\"");
-    EXPECT_NE(PendingError().find("exists"), std::string::npos);
+    EXPECT_NE(LastError().find("exists"), std::string::npos);
     EXPECT_EQ(ReadBytes(Dir.File("out/Two.png")), "keep");
     EXPECT_TRUE(std::filesystem::exists(Dir.File("out/one.png")));
 

@@ -506,3 +506,86 @@ TEST_F(VPathTest, RandomStatementsAreHandledWithoutHarm)
         }
     EXPECT_GT(changed, 0);
 }
+
+// ---------------------------------------------------------------- far away
+
+namespace {
+
+uint64_t Fnv(const THdrImage &image, uint64_t h = 1469598103934665603ull)
+{
+    for (int y = 0; y < image.Height(); ++y) {
+        const auto *b = reinterpret_cast<const uint8_t *>(image.Row(y));
+        for (size_t i = 0; i < size_t(image.Width()) * sizeof(TPixelHdr); ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+const char *const PenStyles[] = {"solid", "dash", "dot", "dashdot"};
+
+// Every shape statement inside a 60 x 45 image or across its edges, with
+// the pen style, each width and both pen ends.
+uint64_t InImageShapes(const char *style)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const char *width : {"1", "2", "3", "8"})
+        for (const char *rounded : {"true", "false"}) {
+            THdrImage image(60, 45);
+            image.FillRect(WholeRect, WhitePixel);
+            TVectorialPath path;
+            path.Target = &image;
+            path.AutoDraw = true;
+            path.Execute({std::string("pen.style=") + style, std::string("pen.width=") + width,
+                          std::string("pen.rounded=") + rounded, "pen.color=200,0,0", "rectangle=3,4,50,40",
+                          "square=55,2,9", "ellipse=5,5,40,30", "circle=30,22,26", "roundrect=-10,8,45,52",
+                          "losange=10,3,58,44", "triangle=2,2,57,42", "polygon=1,1,58,9,30,43,1,30,1,1",
+                          "bezier=2,40,20,-30,40,80,58,3", "line=0,44,59,0", "point=7,7"});
+            h = Fnv(image, h);
+        }
+    return h;
+}
+
+} // namespace
+
+TEST_F(VPathTest, FarAwayShapesFinishAtOnceAndNearOnesDrawAsBefore)
+{
+    // Checksums of the pixels drawn before the walkers skipped what cannot
+    // reach the image.
+    const struct {
+        const char *Style;
+        uint64_t Sum;
+    } expected[] = {
+        {"solid", 0x7a7288fb83bd90d0ull},
+        {"dash", 0x32d250dbff091aebull},
+        {"dot", 0x8d57662808790ae4ull},
+        {"dashdot", 0x988e7d195713be94ull},
+    };
+    for (const auto &e : expected)
+        EXPECT_EQ(InImageShapes(e.Style), e.Sum) << e.Style;
+}
+
+TEST_F(PathFileTest, ShapesFarOutsideTheImageFinishAtOnceAndDrawNothing)
+{
+    // The square that once walked two billion pixels per side, with every
+    // pen; then curves and paths whose outlines pass millions of pixels
+    // away (each curve flattens into more than a million points).
+    const std::string far = Write(PathFile(false, true, 4, {-2e9f, -2e9f, 2e9f, -2e9f, 2e9f, -1e9f, -2e9f, -1e9f}));
+    THdrImage image(24, 18);
+    image.FillRect(WholeRect, WhitePixel);
+    const uint64_t white = Fnv(image);
+    const auto run = [&](const std::vector<std::string> &lines) {
+        TVectorialPath path;
+        path.Target = &image;
+        path.AutoDraw = true;
+        path.Execute(lines);
+    };
+    for (const char *style : PenStyles)
+        for (const char *width : {"1", "5", "100"})
+            run({std::string("pen.style=") + style, std::string("pen.width=") + width, "square=-2147483648,-4,255",
+                 "square=-100000000,-4,255", "rectangle=-2147483648,-2147483648,2147483647,-100",
+                 "polygon=-90000000,-90000000,0,-90000000,0,-50", "lmv=\"" + far + "\""});
+    run({"pen.style=dot", "pen.width=5", "circle=12,9,2000000000",
+         "roundrect=-2147483648,-2147483648,2147483647,2147483647",
+         "bezier=-2147483648,2147483647,-2147483648,-2147483648,2147483647,-2147483648,2147483647,2147483647"});
+    EXPECT_EQ(Fnv(image), white);
+}

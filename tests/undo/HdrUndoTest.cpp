@@ -37,7 +37,7 @@ public:
 };
 
 // Runs one operation of the given kind: record, then paint the area.
-void Operation(TTestDoc &doc, int kind, float v, const TRect &area = WholeRect, const std::string &caption = "Op")
+void Operation(TTestDoc &doc, TUndoKind kind, float v, const TRect &area = WholeRect, const std::string &caption = "Op")
 {
     ASSERT_TRUE(SaveUndo(doc, kind, caption, area));
     doc.Paint(v, area);
@@ -50,7 +50,7 @@ TEST(UndoList, CapacityPushesOutTheOldest)
     TTestDoc doc;
     doc.List.SetCapacity(3);
     for (int i = 1; i <= 4; ++i)
-        Operation(doc, 4, 0.1f * (i + 1));
+        Operation(doc, ukArea, 0.1f * (i + 1));
     EXPECT_EQ(doc.List.Count(), 3);
     EXPECT_EQ(doc.List.Level(), 4);
     for (int i = 0; i < 5; ++i)
@@ -68,14 +68,14 @@ TEST(UndoList, CapacityPushesOutTheOldest)
 TEST(UndoList, NewRecordDropsTheRedoTail)
 {
     TTestDoc doc;
-    Operation(doc, 4, 0.2f, WholeRect, "A");
-    Operation(doc, 4, 0.3f, WholeRect, "B");
-    Operation(doc, 4, 0.4f, WholeRect, "C");
+    Operation(doc, ukArea, 0.2f, WholeRect, "A");
+    Operation(doc, ukArea, 0.3f, WholeRect, "B");
+    Operation(doc, ukArea, 0.4f, WholeRect, "C");
     UndoCommand(doc);
     UndoCommand(doc);
     EXPECT_FLOAT_EQ(doc.At(0, 0), 0.2f);
     EXPECT_EQ(doc.List.Captions(), "A\rB\rC");
-    Operation(doc, 4, 0.9f, WholeRect, "D");
+    Operation(doc, ukArea, 0.9f, WholeRect, "D");
     EXPECT_EQ(doc.List.Captions(), "A\rD");
     EXPECT_FALSE(CanRedo(doc.List));
     UndoCommand(doc);
@@ -94,7 +94,7 @@ TEST(UndoList, WholeImageRecordsExchangeRastersWithoutCopying)
     TTestDoc doc(8, 6);
     int sizeChanges = 0;
     doc.Image.OnChange = [&](THdrImage *) { ++sizeChanges; };
-    ASSERT_TRUE(SaveUndo(doc, 3, "Image size"));
+    ASSERT_TRUE(SaveUndo(doc, ukWholeImage, "Image size"));
     auto *record = dynamic_cast<TUndoHdrItem *>(doc.List.CurrentItem());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->Mode(), 0);
@@ -137,7 +137,7 @@ TEST(UndoList, RectangleRecordsSwapTheirPixels)
 {
     TTestDoc doc(10, 10);
     const TRect r{2, 3, 6, 7};
-    Operation(doc, 4, 0.8f, r);
+    Operation(doc, ukArea, 0.8f, r);
     EXPECT_EQ(doc.List.MemorySize(), 4 * 4 * 16);
     EXPECT_EQ(doc.List.CurrentItem()->Tags[utFade], 100);
     UndoCommand(doc);
@@ -159,7 +159,7 @@ TEST(UndoList, ResolutionRecordAndStateExchange)
 {
     TTestDoc doc;
     doc.State = {true, 300, 0};
-    ASSERT_TRUE(SaveUndo(doc, 0, "Resolution"));
+    ASSERT_TRUE(SaveUndo(doc, ukResolution, "Resolution"));
     auto *record = dynamic_cast<TUndoHdrItem *>(doc.List.CurrentItem());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->Copy(), nullptr);
@@ -189,7 +189,7 @@ TEST(UndoList, ToneMappingUndoHints)
 {
     TTestDoc doc;
     doc.State.HdrState = 1;
-    ASSERT_TRUE(SaveUndo(doc, 1, "Tone mapping"));
+    ASSERT_TRUE(SaveUndo(doc, ukToneMapping, "Tone mapping"));
     doc.State.HdrState = 0;
     UndoCommand(doc);
     ASSERT_EQ(doc.Hints.size(), 1u);
@@ -205,29 +205,29 @@ TEST(UndoList, ToneMappingUndoHints)
 
 TEST(UndoList, MergedKinds)
 {
-    for (int kind : {1, 2, 5}) {
+    for (TUndoKind kind : {ukToneMapping, ukBatch, ukFade}) {
         TTestDoc doc;
-        Operation(doc, 4, 0.3f);
+        Operation(doc, ukArea, 0.3f);
         ASSERT_TRUE(SaveUndo(doc, kind, "first"));
         ASSERT_TRUE(SaveUndo(doc, kind, "second"));
         EXPECT_EQ(doc.List.Count(), 2) << kind;
         EXPECT_EQ(doc.List.CurrentItem()->Caption, "first");
     }
     TTestDoc doc;
-    ASSERT_TRUE(SaveUndo(doc, 4, "a"));
-    ASSERT_TRUE(SaveUndo(doc, 4, "b"));
-    ASSERT_TRUE(SaveUndo(doc, 3, "c"));
-    ASSERT_TRUE(SaveUndo(doc, 3, "d"));
+    ASSERT_TRUE(SaveUndo(doc, ukArea, "a"));
+    ASSERT_TRUE(SaveUndo(doc, ukArea, "b"));
+    ASSERT_TRUE(SaveUndo(doc, ukWholeImage, "c"));
+    ASSERT_TRUE(SaveUndo(doc, ukWholeImage, "d"));
     EXPECT_EQ(doc.List.Count(), 4);
-    EXPECT_FALSE(SaveUndo(doc, 8, "bad kind"));
-    EXPECT_FALSE(SaveUndo(doc, -1, "bad kind"));
+    EXPECT_FALSE(SaveUndo(doc, TUndoKind(8), "bad kind"));
+    EXPECT_FALSE(SaveUndo(doc, TUndoKind(-1), "bad kind"));
     EXPECT_EQ(doc.List.Count(), 4);
 }
 
 TEST(UndoList, PaintingSavesTouchedTilesOnly)
 {
     TTestDoc doc(250, 150);
-    ASSERT_TRUE(SaveUndo(doc, 7, "Brush tool", TRect{0, 0, 250, 150}));
+    ASSERT_TRUE(SaveUndo(doc, ukPainting, "Brush tool", TRect{0, 0, 250, 150}));
     auto *paint = dynamic_cast<TUndoDrawItem *>(doc.List.CurrentItem());
     ASSERT_NE(paint, nullptr);
     EXPECT_EQ(paint->TileCount(), 0);
@@ -259,7 +259,7 @@ TEST(UndoList, PaintingSavesTouchedTilesOnly)
     EXPECT_FLOAT_EQ(doc.At(240, 140), 0.9f);
 
     // A stroke that touches nothing leaves no record.
-    ASSERT_TRUE(SaveUndo(doc, 7, "Brush tool", TRect{0, 0, 100, 100}));
+    ASSERT_TRUE(SaveUndo(doc, ukPainting, "Brush tool", TRect{0, 0, 100, 100}));
     EXPECT_EQ(doc.List.Count(), 2);
     ASSERT_TRUE(TouchPainting(doc, TRect{150, 120, 160, 130})); // outside its bounds
     EXPECT_EQ(dynamic_cast<TUndoDrawItem *>(doc.List.CurrentItem())->TileCount(), 0);
@@ -267,7 +267,7 @@ TEST(UndoList, PaintingSavesTouchedTilesOnly)
     EXPECT_EQ(doc.List.Count(), 1);
     // Without a tool record of its own (it could not be made) the action
     // leaves the records of other operations alone.
-    Operation(doc, 4, 0.3f, TRect{0, 0, 10, 10});
+    Operation(doc, ukArea, 0.3f, TRect{0, 0, 10, 10});
     EndToolAction(doc, EmptyRect);
     EndToolAction(doc, TRect{0, 0, 5, 5});
     EXPECT_EQ(doc.List.Count(), 2);
@@ -277,7 +277,7 @@ TEST(UndoList, PaintingSavesTouchedTilesOnly)
 TEST(UndoList, PaintingRecordRestoresFadesAndMasksItsTiles)
 {
     TTestDoc doc(300, 100);
-    ASSERT_TRUE(SaveUndo(doc, 7, "Clone tool", WholeRect));
+    ASSERT_TRUE(SaveUndo(doc, ukPainting, "Clone tool", WholeRect));
     auto *paint = dynamic_cast<TUndoDrawItem *>(doc.List.CurrentItem());
     ASSERT_TRUE(paint->Touch(TRect{50, 10, 250, 20})); // three tiles
     EXPECT_EQ(paint->TileCount(), 3);
@@ -304,7 +304,7 @@ TEST(UndoList, FadeOfRectangleRecords)
 {
     TTestDoc doc(6, 6);
     const TRect r{1, 1, 5, 5};
-    Operation(doc, 4, 1.0f, r, "Gaussian blur");
+    Operation(doc, ukArea, 1.0f, r, "Gaussian blur");
     auto *op = dynamic_cast<TUndoHdrItem *>(doc.List.CurrentItem());
     op->Fade(0.3f);
     EXPECT_FLOAT_EQ(doc.At(2, 2), 1.0f + (0.1f - 1.0f) * 0.3f);
@@ -316,7 +316,7 @@ TEST(UndoList, FadeOfRectangleRecords)
 
     // A whole-image record does not fade.
     TTestDoc whole;
-    Operation(whole, 3, 1.0f);
+    Operation(whole, ukWholeImage, 1.0f);
     dynamic_cast<TUndoHdrItem *>(whole.List.CurrentItem())->Fade(0.3f);
     EXPECT_FLOAT_EQ(whole.At(2, 2), 1.0f);
     EXPECT_FALSE(CanFade(whole.List));
@@ -327,10 +327,10 @@ TEST(UndoList, FadeCommandFlow)
 {
     TTestDoc doc(6, 6);
     const TRect r{1, 1, 5, 5};
-    Operation(doc, 4, 1.0f, r, "Gaussian blur");
+    Operation(doc, ukArea, 1.0f, r, "Gaussian blur");
     EXPECT_EQ(FadeCaption(doc.List), "Fade Gaussian blur...");
     EXPECT_TRUE(CanFade(doc.List));
-    ASSERT_TRUE(SaveUndo(doc, 5, FadeCaption(doc.List)));
+    ASSERT_TRUE(SaveUndo(doc, ukFade, FadeCaption(doc.List)));
     auto *fade = dynamic_cast<TUndoHdrItem *>(doc.List.CurrentItem());
     EXPECT_EQ(fade->GetRect(), r);
     ApplyFadeLevel(doc, 30); // 30 % of the blur remains
@@ -341,7 +341,7 @@ TEST(UndoList, FadeCommandFlow)
     EXPECT_EQ(FadeCaption(doc.List), "Fade Gaussian blur...");
     EXPECT_EQ(fade->Caption, "Fade Gaussian blur...");
     // A second Fade reuses the fade record.
-    ASSERT_TRUE(SaveUndo(doc, 5, "Fade again"));
+    ASSERT_TRUE(SaveUndo(doc, ukFade, "Fade again"));
     EXPECT_EQ(doc.List.Count(), 2);
     UndoCommand(doc);
     EXPECT_FLOAT_EQ(doc.At(2, 2), 1.0f);
@@ -353,7 +353,7 @@ TEST(UndoList, MaskRestrictsToTheSelection)
 {
     TTestDoc doc(10, 10);
     const TRect r{2, 2, 8, 8};
-    Operation(doc, 4, 0.9f, r);
+    Operation(doc, ukArea, 0.9f, r);
     // An elliptic selection's inverted mask over the rectangle: 1 at the
     // corners, 0 inside, soft in between.
     THdrAlpha m(6, 6);
@@ -369,7 +369,7 @@ TEST(UndoList, MaskRestrictsToTheSelection)
     RestrictToSelection(doc, m, 3, 2);
     EXPECT_FLOAT_EQ(doc.At(3, 2), 0.9f);
     // Whole-image records are not masked.
-    Operation(doc, 3, 0.6f);
+    Operation(doc, ukWholeImage, 0.6f);
     THdrAlpha all(10, 10);
     all.FillRect(1, WholeRect);
     RestrictToSelection(doc, all, 0, 0);
@@ -379,7 +379,7 @@ TEST(UndoList, MaskRestrictsToTheSelection)
 TEST(UndoList, LineToolRecordShrinksToItsArea)
 {
     TTestDoc doc(20, 20);
-    ASSERT_TRUE(SaveUndo(doc, 6, "Line tool", TRect{0, 0, 20, 20}));
+    ASSERT_TRUE(SaveUndo(doc, ukTool, "Line tool", TRect{0, 0, 20, 20}));
     doc.Paint(0.5f, TRect{4, 5, 9, 7});
     EndToolAction(doc, TRect{4, 5, 9, 7});
     auto *line = dynamic_cast<TUndoHdrItem *>(doc.List.CurrentItem());
@@ -400,13 +400,13 @@ TEST(UndoList, LineToolRecordShrinksToItsArea)
 TEST(UndoList, LiveDialogsAndCancel)
 {
     TTestDoc doc;
-    ASSERT_TRUE(SaveUndoOrRestore(doc, 4, 7, "Levels"));
+    ASSERT_TRUE(SaveUndoOrRestore(doc, ukArea, 7, "Levels"));
     doc.Paint(0.4f);
-    ASSERT_TRUE(SaveUndoOrRestore(doc, 4, 7, "Levels")); // same operation: back to the saved state
+    ASSERT_TRUE(SaveUndoOrRestore(doc, ukArea, 7, "Levels")); // same operation: back to the saved state
     EXPECT_FLOAT_EQ(doc.At(1, 1), 0.1f);
     EXPECT_EQ(doc.List.Count(), 1);
     doc.Paint(0.5f);
-    ASSERT_TRUE(SaveUndoOrRestore(doc, 4, 8, "Curves")); // another operation: a new record
+    ASSERT_TRUE(SaveUndoOrRestore(doc, ukArea, 8, "Curves")); // another operation: a new record
     EXPECT_EQ(doc.List.Count(), 2);
     EXPECT_EQ(doc.List.CurrentItem()->Tags[utOperation], 8);
     EXPECT_FLOAT_EQ(doc.At(1, 1), 0.5f);
@@ -419,7 +419,7 @@ TEST(UndoList, LiveDialogsAndCancel)
     EXPECT_EQ(doc.List.Level(), level - 1);
 
     // Cancel of a size change brings the old size back.
-    ASSERT_TRUE(SaveUndo(doc, 3, "Crop"));
+    ASSERT_TRUE(SaveUndo(doc, ukWholeImage, "Crop"));
     doc.Image.SetSize(3, 3);
     ASSERT_TRUE(CancelLast(doc));
     EXPECT_EQ(doc.Image.Width(), 8);
@@ -432,7 +432,7 @@ TEST(UndoList, ModifiedState)
     TTestDoc doc;
     EXPECT_TRUE(IsModified(doc.List, false, 0, false)); // never saved
     EXPECT_FALSE(IsModified(doc.List, true, 0, false));
-    ASSERT_TRUE(SaveUndo(doc, 1, "Tone mapping"));
+    ASSERT_TRUE(SaveUndo(doc, ukToneMapping, "Tone mapping"));
     doc.List.CurrentItem()->Tags[utAutoToneMap] = 3; // the automatic tone mapping after loading
     EXPECT_TRUE(IsModified(doc.List, true, 0, false));
     EXPECT_FALSE(IsModified(doc.List, true, 0, true));
@@ -459,7 +459,7 @@ TEST(UndoList, MenuCaptions)
     EXPECT_EQ(FadeCaption(doc.List), "Fade");
     EXPECT_FALSE(CanUndo(doc.List));
     EXPECT_FALSE(CanFade(doc.List));
-    Operation(doc, 4, 0.2f, WholeRect, "Gaussian blur");
+    Operation(doc, ukArea, 0.2f, WholeRect, "Gaussian blur");
     EXPECT_EQ(UndoCaption(doc.List), "Undo Gaussian blur");
     EXPECT_TRUE(CanUndo(doc.List));
     UndoCommand(doc);
@@ -471,9 +471,9 @@ TEST(UndoList, MenuCaptions)
 TEST(UndoList, Histories)
 {
     TTestDoc doc;
-    Operation(doc, 4, 0.2f, WholeRect, "Blur");
-    Operation(doc, 4, 0.3f, WholeRect, "Levels");
-    Operation(doc, 4, 0.4f, WholeRect, "Negative");
+    Operation(doc, ukArea, 0.2f, WholeRect, "Blur");
+    Operation(doc, ukArea, 0.3f, WholeRect, "Levels");
+    Operation(doc, ukArea, 0.4f, WholeRect, "Negative");
     UndoCommand(doc);
     UndoCommand(doc);
     UndoCommand(doc);
@@ -511,7 +511,7 @@ TEST(UndoList, Capacity)
     EXPECT_EQ(fresh.Capacity(), 12);
     const THdrImage big(4000, 3000); // never touched: no pixel is written
     TTestDoc doc;
-    Operation(doc, 4, 0.5f);
+    Operation(doc, ukArea, 0.5f);
     ResetHistory(doc.List, big);
     EXPECT_EQ(doc.List.Count(), 0);
     EXPECT_EQ(doc.List.Capacity(), 6);
@@ -567,7 +567,7 @@ TEST(UndoList, HostOverPlainFields)
         uint8_t HdrState = 1;
     } doc;
     TUndoFields host(doc.Image, doc.Undo, doc.AlphaEnabled, doc.Resolution, doc.HdrState);
-    ASSERT_TRUE(SaveUndo(host, 1, "Tone mapping"));
+    ASSERT_TRUE(SaveUndo(host, ukToneMapping, "Tone mapping"));
     doc.Image.FillRect(WholeRect, WhitePixel);
     doc.HdrState = 0;
     doc.AlphaEnabled = true;

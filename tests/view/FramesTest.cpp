@@ -419,7 +419,7 @@ TEST_F(FramesTest, NewDocumentsAndModifiedState)
 
     TImageFrameChild *l = Loaded("/p/x.png");
     EXPECT_FALSE(l->IsModified(false));
-    ASSERT_TRUE(SaveUndo(*l, 4, "Negative"));
+    ASSERT_TRUE(SaveUndo(*l, ukArea, "Negative"));
     EXPECT_TRUE(l->IsModified(false));
     l->MarkSaved("/p/y.png");
     EXPECT_FALSE(l->IsModified(false));
@@ -430,7 +430,7 @@ TEST_F(FramesTest, UndoRepaintsAndRelaysTheView)
 {
     TImageFrameChild *d = Loaded("/p/x.png", 40, 30);
     TImageDocument &doc = d->Document();
-    ASSERT_TRUE(SaveUndo(*d, 3, "Canvas size"));
+    ASSERT_TRUE(SaveUndo(*d, ukWholeImage, "Canvas size"));
     THdrImage bigger(80, 60);
     doc.Image.Exchange(&bigger);
     doc.AlphaEnabled = true;
@@ -456,7 +456,7 @@ TEST_F(FramesTest, DialogsWorkOnTheFrameThroughItsHistory)
     d->ImageBox->UpdateBackBuffer();
     TDialogDocument &dialog = d->DialogDocument;
     ASSERT_EQ(dialog.Image(), &image);
-    ASSERT_TRUE(dialog.SaveUndo(4, "Negative"));
+    ASSERT_TRUE(dialog.SaveUndo(ukArea, "Negative"));
     EXPECT_EQ(dialog.UndoCaption(), "Negative");
     image.FillRect(WholeRect, {1, 1, 1, 1});
     dialog.RestoreUndo();

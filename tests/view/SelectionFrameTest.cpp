@@ -53,10 +53,10 @@ struct SelectionFrameTest : ::testing::Test {
 TEST_F(SelectionFrameTest, UndoOfAWholeImageStepDropsTheSelection)
 {
     Doc->ImageBox->SelectAll();
-    ASSERT_TRUE(SaveUndo(*Doc, 4, "Negative", Doc->ImageBox->SelectionRect()));
+    ASSERT_TRUE(SaveUndo(*Doc, ukArea, "Negative", Doc->ImageBox->SelectionRect()));
     UndoCommand(*Doc);
     EXPECT_TRUE(Doc->ImageBox->SelectionVisible()); // a rectangle step keeps it
-    ASSERT_TRUE(SaveUndo(*Doc, 3, "Flip horizontal"));
+    ASSERT_TRUE(SaveUndo(*Doc, ukWholeImage, "Flip horizontal"));
     FlipHorizontal(Image(), WholeRect);
     UndoCommand(*Doc);
     EXPECT_EQ(Doc->ImageBox->Selection(), nullptr);
@@ -69,7 +69,7 @@ TEST_F(SelectionFrameTest, DialogsWorkInsideAnEllipseWithSoftEdges)
     TDialogDocument &dialogs = Doc->DialogDocument;
     const TRect box{20, 10, 100, 70};
     ASSERT_EQ(dialogs.WorkRect(), box);
-    ASSERT_TRUE(dialogs.SaveUndo(4, "Negative"));
+    ASSERT_TRUE(dialogs.SaveUndo(ukArea, "Negative"));
     Negative(Image(), dialogs.WorkRect());
     dialogs.ApplySelection();
 

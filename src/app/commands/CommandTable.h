@@ -179,11 +179,11 @@ enum TCommandFlags : uint32_t {
 
 // What a dialog command records before its dialog shows.
 enum TDialogStep {
-    dsPixels,   // a kind-4 step of the active area, named like the entry
+    dsPixels,   // a ukArea step of the active area, named like the entry
     dsNothing,  // no step ("New", "Properties", "Histories", scripts)
-    dsToneMap,  // a kind-1 step of the whole image
-    dsSnapshot, // a kind-6 area snapshot named like the entry
-    dsFade,     // a kind-5 step named after the step being faded
+    dsToneMap,  // a tone-mapping step (ukToneMapping) of the whole image
+    dsSnapshot, // a ukTool area snapshot named like the entry
+    dsFade,     // a ukFade step named after the step being faded
 };
 
 using TCommandHandler = std::function<void(TMainActions &)>;

@@ -142,8 +142,8 @@ bool TMainActions::BeginCommand(const QString &name, int flags)
         return false;
     if ((flags & ffGeometry) && !(flags & ffKeepSelection))
         DropSelection();
-    const bool recorded =
-        (flags & ffGeometry) ? ::SaveUndo(*frame, 3, name.toStdString()) : frame->DialogDocument.SaveUndo(4, name);
+    const bool recorded = (flags & ffGeometry) ? ::SaveUndo(*frame, ukWholeImage, name.toStdString())
+                                               : frame->DialogDocument.SaveUndo(ukArea, name);
     if (!recorded) {
         ShowMessageBox("", "Not enough memory to record the undo step: the command was not run.", mkWarning);
         return false;
@@ -187,21 +187,21 @@ bool TMainActions::RecordDialogStep(const TCommand &row)
     const TUndoItem *before = frame->Document().UndoList.CurrentItem();
     bool recorded = false;
     switch (row.Step) {
-    case dsPixels: recorded = frame->DialogDocument.SaveUndo(4, row.Caption); break;
+    case dsPixels: recorded = frame->DialogDocument.SaveUndo(ukArea, row.Caption); break;
     case dsToneMap:
-        recorded = ::SaveUndo(*frame, 1, row.Caption.toStdString());
+        recorded = ::SaveUndo(*frame, ukToneMapping, row.Caption.toStdString());
         // A tone mapping right after another shares its step and works from
         // the values that step saved.
         if (recorded && frame->Document().UndoList.CurrentItem() == before)
             frame->DialogDocument.RestoreUndo();
         break;
-    case dsSnapshot: recorded = ::SaveUndo(*frame, 6, row.Caption.toStdString(), WholeRect); break;
+    case dsSnapshot: recorded = ::SaveUndo(*frame, ukTool, row.Caption.toStdString(), WholeRect); break;
     case dsFade: {
         // Named after the step being faded: "Fade Gaussian blur".
         QString name = FadeCaption();
         if (name.endsWith("..."))
             name.chop(3);
-        recorded = ::SaveUndo(*frame, 5, name.toStdString(), frame->DialogDocument.WorkRect());
+        recorded = ::SaveUndo(*frame, ukFade, name.toStdString(), frame->DialogDocument.WorkRect());
         break;
     }
     case dsNothing: break;

@@ -3,7 +3,7 @@
 // command table (CommandTable.h) by Run.
 //
 // Immediate image commands run in a frame: BeginCommand records the undo
-// step (kind 3 for geometry, else kind 4 of the active area, which is the
+// step (ukWholeImage for geometry, else ukArea of the active area, which is the
 // selection's bounding rectangle or the whole image) and enters the busy
 // state; the operation runs in place; EndCommand mixes the unselected
 // pixels back when the selection is not a plain rectangle, leaves the busy
@@ -18,7 +18,9 @@
 // refresh for the bits that concern it (TUpdateFlags).
 #pragma once
 
+#include "app/MessageBox.h"
 #include "app/commands/CommandTable.h"
+#include "app/headless/Operations.h"
 #include "view/ImgData.h"
 
 #include <QObject>
@@ -39,7 +41,7 @@ struct TRepeatData {
 
 // Frame flags of immediate commands.
 enum TFrameFlags : int {
-    ffGeometry = 1,      // changes geometry: whole-image kind-3 step, the view relayouts
+    ffGeometry = 1,      // changes geometry: whole-image ukWholeImage step, the view relayouts
     ffKeepSelection = 2, // a geometry command that keeps the selection
     ffOwnSelection = 4,  // the command handles the selection itself
 };
@@ -91,9 +93,10 @@ public:
     // False when the undo step could not be made: the command must not run.
     bool BeginCommand(const QString &name, int flags);
     void EndCommand(int flags);
-    // Runs op(image, active area) inside the frame; op may return false
-    // (out of memory), which restores the image and drops the step.
-    template <class F> void ImageCommand(TCommandId id, int flags, F &&op);
+    // Runs the record's operation (Apply, app/headless/Operations.h) on the
+    // active area, the whole image for geometry, inside the frame. A failure
+    // restores the image, drops the step and shows the operation's reason.
+    template <class R> void ImageCommand(TCommandId id, int flags, const R &record);
     void DropSelection();
     // What "Erase" and "Crop" leave: transparent black in a document with
     // alpha, else the opaque background colour.
@@ -205,12 +208,17 @@ private:
     std::vector<TSubscriber> FSubscribers;
 };
 
-template <class F> void TMainActions::ImageCommand(TCommandId id, int flags, F &&op)
+template <class R> void TMainActions::ImageCommand(TCommandId id, int flags, const R &record)
 {
     if (!BeginCommand(Caption(id), flags))
         return;
     TImageFrameChild *frame = FCommandFrame;
-    if (!op(frame->Document().Image, frame->DialogDocument.WorkRect()))
+    const TRect area = (flags & ffGeometry) ? WholeRect : frame->DialogDocument.WorkRect();
+    ClearLastError();
+    const bool done = Apply(frame->Document(), area, record);
+    if (!done)
         CancelLast(*frame);
     EndCommand(flags);
+    if (!done)
+        ShowMessageBox(Caption(id), QString::fromStdString(LastError()), mkError);
 }

@@ -2,12 +2,7 @@
 // DialogBindings_Adjust.cpp and DialogBindings_Filters.cpp.
 #include "app/commands/MainActions.h"
 
-#include "adjust/ColorAdjust.h"
-
 void TMainActions::Negative()
 {
-    ImageCommand(cmNegative, 0, [](THdrImage &image, const TRect &area) {
-        ::Negative(image, area);
-        return true;
-    });
+    ImageCommand(cmNegative, 0, TNegativeParams{});
 }

@@ -20,36 +20,27 @@ void ClearOutside(THdrImage &image, const TRect &bounds, const TPlacedMask &inve
 
 void TMainActions::FlipHorizontal()
 {
-    ImageCommand(cmFlipHorizontal, ffGeometry, [](THdrImage &image, const TRect &) {
-        ::FlipHorizontal(image, WholeRect);
-        return true;
-    });
+    ImageCommand(cmFlipHorizontal, ffGeometry, TFlipParams{true});
 }
 
 void TMainActions::FlipVertical()
 {
-    ImageCommand(cmFlipVertical, ffGeometry, [](THdrImage &image, const TRect &) {
-        ::FlipVertical(image, WholeRect);
-        return true;
-    });
+    ImageCommand(cmFlipVertical, ffGeometry, TFlipParams{false});
 }
 
 void TMainActions::RotateCw()
 {
-    ImageCommand(cmRotateCw, ffGeometry, [](THdrImage &image, const TRect &) { return Rotate90Cw(image, image); });
+    ImageCommand(cmRotateCw, ffGeometry, TTurnParams{qtClockwise});
 }
 
 void TMainActions::RotateCcw()
 {
-    ImageCommand(cmRotateCcw, ffGeometry, [](THdrImage &image, const TRect &) { return Rotate90Ccw(image, image); });
+    ImageCommand(cmRotateCcw, ffGeometry, TTurnParams{qtCounterClockwise});
 }
 
 void TMainActions::Rotate180()
 {
-    ImageCommand(cmRotate180, ffGeometry, [](THdrImage &image, const TRect &) {
-        ::Rotate180(image, WholeRect);
-        return true;
-    });
+    ImageCommand(cmRotate180, ffGeometry, TTurnParams{qtHalf});
 }
 
 void TMainActions::Crop()
@@ -73,18 +64,17 @@ void TMainActions::Crop()
     THdrImage &image = frame->Document().Image;
     if (!outside.IsEmpty())
         ClearOutside(image, bounds, outside, EraseColour(*frame));
-    if (!CropInPlace(image, bounds))
+    ClearLastError();
+    const bool done = Apply(frame->Document(), bounds, TCropParams{});
+    if (!done)
         CancelLast(*frame);
     DropSelection();
     EndCommand(ffGeometry | ffKeepSelection);
+    if (!done)
+        ShowMessageBox(Caption(cmCrop), QString::fromStdString(LastError()), mkError);
 }
 
 void TMainActions::DisableAlpha()
 {
-    TImageFrameChild *frame = ActiveFrame();
-    if (!frame || !BeginCommand(Caption(cmDisableAlpha), ffGeometry))
-        return;
-    frame->Document().Image.SetOpaque();
-    frame->Document().AlphaEnabled = false;
-    EndCommand(ffGeometry);
+    ImageCommand(cmDisableAlpha, ffGeometry, TDisableAlphaParams{});
 }

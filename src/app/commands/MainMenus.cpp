@@ -355,7 +355,7 @@ bool CanToneMap(const TMainActions &a)
     if (!f)
         return false;
     const TUndoItem *current = f->Document().UndoList.CurrentItem();
-    return f->Document().HdrState != 0 || (current && current->Kind() == 1);
+    return f->Document().HdrState != 0 || (current && current->Kind() == ukToneMapping);
 }
 
 bool CanBrowse(const TMainActions &a, int mode)

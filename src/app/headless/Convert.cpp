@@ -1,6 +1,5 @@
 #include "app/headless/Convert.h"
 
-#include "adjust/ToneMap.h"
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 
@@ -20,12 +19,12 @@ static void Report(const std::string &line)
     std::fprintf(stderr, "lumini: %s\n", line.c_str());
 }
 
-int ToneMapFromName(const std::string &name, int fallback)
+TToneMapMode ToneMapFromName(const std::string &name, TToneMapMode fallback)
 {
     const std::string n = Lower(name);
     for (int mode = tmNone; mode <= tmJimAndRichard; ++mode)
         if (n == ToneMapKeywords[mode])
-            return mode;
+            return TToneMapMode(mode);
     return fallback;
 }
 
@@ -50,10 +49,10 @@ int ConvertCommandLine(const std::vector<std::string> &args)
     } else if (!IsWritableImageName(destination)) {
         Report("cannot save \"" + destination + "\": conversion writes only " + "bitmap, JPEG, PNG and TIFF files");
     } else {
-        const int op = ToneMapFromName(args.size() > 4 ? args[4] : std::string(), tmJimAndRichard);
+        const TToneMapMode mode = ToneMapFromName(args.size() > 4 ? args[4] : std::string(), tmJimAndRichard);
         std::string error;
         try {
-            if (ConvertFile(source, destination, op, error))
+            if (ConvertFile(source, destination, mode, error))
                 result = ExitOk;
             else
                 Report(error);
@@ -67,7 +66,8 @@ int ConvertCommandLine(const std::vector<std::string> &args)
     return result;
 }
 
-bool ConvertFile(const std::string &source, const std::string &destination, int toneMapOperator, std::string &error)
+bool ConvertFile(const std::string &source, const std::string &destination, TToneMapMode toneMapMode,
+                 std::string &error)
 {
     TFreeExtraData extra;
     THdrImage image;
@@ -76,10 +76,12 @@ bool ConvertFile(const std::string &source, const std::string &destination, int 
         error = "cannot load \"" + source + "\": " + extra.Error;
         return false;
     }
+    if (extra.NonFiniteValues > 0)
+        Report("\"" + source + "\": " + NonFiniteNote(extra.NonFiniteValues));
     if (extra.Alpha && !image.HasTransparency())
         extra.Alpha = false;
     if (extra.HdrState != 0) {
-        ToneMapImage(image, toneMapOperator, false, 0, WholeRect);
+        ToneMapImage(image, toneMapMode, false, 0, WholeRect);
         extra.HdrState = 0;
     }
     extra.Format = -1;

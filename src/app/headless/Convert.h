@@ -6,17 +6,21 @@
 // error says what and for which file), 2 the command line was malformed.
 #pragma once
 
+#include "adjust/ToneMap.h"
+
 #include <string>
 #include <vector>
 
-enum : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+// ExitStopped: Ctrl+C (SIGINT) stopped a -batch run, as shells count it.
+enum : int { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitStopped = 130 };
 
 // -1 when the first argument does not select conversion mode, else the
 // process exit code of the conversion that ran.
 int RunCommandLine(const std::vector<std::string> &args);
 int ConvertCommandLine(const std::vector<std::string> &args);
-// Operator number 0..3 of a keyword ("tmnone", "tmgamma", "tmreinhard",
+// The curve of a keyword ("tmnone", "tmgamma", "tmreinhard",
 // "tmjimandrichard", any letter case); `fallback` for anything else.
-int ToneMapFromName(const std::string &name, int fallback);
+TToneMapMode ToneMapFromName(const std::string &name, TToneMapMode fallback);
 // True when the destination was written; otherwise `error` says why.
-bool ConvertFile(const std::string &source, const std::string &destination, int toneMapOperator, std::string &error);
+bool ConvertFile(const std::string &source, const std::string &destination, TToneMapMode toneMapMode,
+                 std::string &error);

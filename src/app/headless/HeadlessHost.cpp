@@ -2,6 +2,7 @@
 
 #include "adjust/ToneMap.h"
 #include "io/FileFormats.h"
+#include "io/FreeHdr.h"
 
 #include <filesystem>
 
@@ -47,11 +48,13 @@ bool THeadlessHost::OpenImage(const std::string &name)
     else if (!IsReadableImage(name))
         reason = "not an image format the program reads";
     else if (!LoadDocument(doc, name, true))
-        reason = PendingError();
+        reason = LastError();
     if (!reason.empty()) {
         Report("cannot load \"" + name + "\": " + reason);
         return false;
     }
+    if (doc.NonFiniteValues > 0)
+        Note("\"" + name + "\": " + NonFiniteNote(doc.NonFiniteValues));
     if (doc.HdrState != 0) {
         ToneMapImage(doc.Image, tmJimAndRichard, false, 0, WholeRect);
         doc.HdrState = 0;
@@ -81,7 +84,7 @@ int THeadlessHost::MessageBox(const std::string &title, const std::string &text,
 
 void THeadlessHost::ReportFailure(const std::string &text)
 {
-    const std::string &reason = PendingError();
+    const std::string reason = LastError();
     Report(reason.empty() ? text : text + ": " + reason);
 }
 

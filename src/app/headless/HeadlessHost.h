@@ -26,6 +26,7 @@ public:
     int MessageBox(const std::string &title, const std::string &text, int kind) override;
     void ReportFailure(const std::string &text) override;
     void ScriptMessage(const std::string &text) override;
+    void Note(const std::string &text) override { Report(text); }
 
     // One line on the error stream.
     void Report(const std::string &text);

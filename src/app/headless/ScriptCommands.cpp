@@ -2,6 +2,7 @@
 
 #include "app/headless/Convert.h"
 #include "app/headless/HeadlessHost.h"
+#include "image/HdrProgress.h"
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 #include "script/Batch.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -63,13 +65,43 @@ bool DefinesSource(const std::vector<std::string> &lines)
     });
 }
 
+void StopOnInterrupt(int)
+{
+    RequestStop();
+}
+
+// Ctrl+C asks the run to stop for the duration of the run; the handler
+// goes after its first call, so a second Ctrl+C ends the program.
+class TInterruptStops {
+public:
+    TInterruptStops()
+    {
+        struct sigaction action {};
+        action.sa_handler = StopOnInterrupt;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &FPrevious);
+    }
+    ~TInterruptStops() { sigaction(SIGINT, &FPrevious, nullptr); }
+    TInterruptStops(const TInterruptStops &) = delete;
+    TInterruptStops &operator=(const TInterruptStops &) = delete;
+
+private:
+    struct sigaction FPrevious {};
+};
+
 int RunBatchScript(const std::vector<std::string> &lines, const std::vector<std::string> &files)
 {
     THeadlessHost host;
     THeadlessRun run(host);
     if (!files.empty() && DefinesSource(lines))
         host.Report("the script defines its source: the files named after it are ignored");
-    return RunBatch(host, lines, files) == TBatchResult::Completed ? ExitOk : ExitFailed;
+    const TInterruptStops interrupt;
+    switch (RunBatch(host, lines, files)) {
+    case TBatchResult::Completed: return ExitOk;
+    case TBatchResult::Stopped: host.Report("stopped"); return ExitStopped;
+    default: return ExitFailed;
+    }
 }
 
 int RunVector(const std::vector<std::string> &lines, const std::string &source, const std::string &destination)
@@ -91,13 +123,15 @@ int RunVector(const std::vector<std::string> &lines, const std::string &source, 
     }
     TImageDocument &doc = *host.DocumentForLoading();
     if (!LoadDocument(doc, source, true)) {
-        host.Report("cannot load \"" + source + "\": " + PendingError());
+        host.Report("cannot load \"" + source + "\": " + LastError());
         return ExitFailed;
     }
+    if (doc.NonFiniteValues > 0)
+        host.Note("\"" + source + "\": " + NonFiniteNote(doc.NonFiniteValues));
     if (!RunVectorScript(host, doc, lines))
         return ExitFailed;
     if (!SaveDocument(&doc, destination, true)) {
-        host.Report("cannot save \"" + destination + "\": " + PendingError());
+        host.Report("cannot save \"" + destination + "\": " + LastError());
         return ExitFailed;
     }
     return ExitOk;

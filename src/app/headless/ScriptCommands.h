@@ -10,7 +10,10 @@
 // Radiance with the image library). Exit codes as for -convert: 0 every
 // file was processed and saved, 1 a load, a save or the script failed (one
 // line on standard error says why), 2 the command line was malformed or
-// the script cannot be read.
+// the script cannot be read. Ctrl+C (SIGINT) stops a -batch run between
+// two rows of the current operation: the files saved so far stay, the
+// file being processed is not saved, and the exit code is 130; a second
+// Ctrl+C ends the program at once.
 #pragma once
 
 #include <string>

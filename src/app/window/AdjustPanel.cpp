@@ -62,7 +62,7 @@ TAdjustPanel::TPositions TAdjustPanel::UnpackPositions(int32_t packed)
 bool TAdjustPanel::OwnStep(const TUndoList &list, TPositions *positions)
 {
     const TUndoItem *item = list.CurrentItem();
-    if (!item || item->Kind() != 4 || item->Tags[utSliders] == 0)
+    if (!item || item->Kind() != ukArea || item->Tags[utSliders] == 0)
         return false;
     if (positions)
         *positions = UnpackPositions(item->Tags[utSliders]);
@@ -100,7 +100,7 @@ void TAdjustPanel::Apply()
     if (IsNeutral(p)) {
         if (own)
             CancelLast(*frame);
-    } else if (own ? own->Restore() : SaveUndo(*frame, 4, AdjustCaption, area)) {
+    } else if (own ? own->Restore() : SaveUndo(*frame, ukArea, AdjustCaption, area)) {
         doc.UndoList.CurrentItem()->Tags[utSliders] = PackPositions(p);
         THdrImage &image = doc.Image;
         Brightness(image, SliderPercent(p[asLuminosity]), area);

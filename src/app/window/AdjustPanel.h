@@ -2,7 +2,7 @@
 // "Contrast", "Saturation" in percent, "Gamma correct") that adjust the
 // active image in place.
 //
-// All moves of the sliders share one undo step "Adjust" of kind 4: the
+// All moves of the sliders share one undo step "Adjust" of kind ukArea: the
 // first move records it, later moves restore the image from it and apply
 // the four values again, and moving every slider back to neutral restores
 // the image and deletes the step. The step keeps the slider positions

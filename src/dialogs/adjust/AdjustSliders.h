@@ -2,6 +2,7 @@
 // sliders under a label that follows their value.
 #pragma once
 
+#include "adjust/ToneCurves.h"
 #include "dialogs/DlgCustom.h"
 
 #include <array>
@@ -45,6 +46,13 @@ public:
     {
         return P{FSliders[0]->Position(0), FSliders[1]->Position(0), FSliders[2]->Position(0),
                  FSliders[3]->Position(0)};
+    }
+    // The same for records of exponents ("Gamma correct", "S curve"): each
+    // position through SliderToExponent.
+    template <class P> P Exponents() const
+    {
+        return P{SliderToExponent(FSliders[0]->Position(0)), SliderToExponent(FSliders[1]->Position(0)),
+                 SliderToExponent(FSliders[2]->Position(0)), SliderToExponent(FSliders[3]->Position(0))};
     }
 
 private:

@@ -26,7 +26,7 @@ TColoredLayerParams TFrmColoredLayer::Params() const
     TColoredLayerParams p;
     p.Color = FColor->Color();
     p.Opacity = FOpacity->Position(0);
-    p.Mode = FMode->currentIndex();
+    p.Mode = TBlendMode(FMode->currentIndex());
     p.DrawOnAlpha = FDrawOnAlpha->isChecked();
     p.AlphaEnabled = FDrawOnAlpha->isEnabled();
     return p;

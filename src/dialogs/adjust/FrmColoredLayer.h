@@ -21,7 +21,7 @@ public:
 
 protected:
     TColoredLayerParams Params() const;
-    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(Params(), image, rect); }
+    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(image, rect, Params()); }
     void InitDialog() override;
     void PickColor(TColor colour) override;
 

@@ -13,6 +13,6 @@ public:
 protected:
     void ApplyFilter(THdrImage &image, const TRect &rect) override
     {
-        Apply(FSliders.Params<TContrastParams>(), image, rect);
+        Apply(image, rect, FSliders.Params<TContrastParams>());
     }
 };

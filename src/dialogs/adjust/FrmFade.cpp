@@ -28,7 +28,7 @@ void TFrmFade::InitDialog()
     FStartLevel = 100;
     if (TDialogShell *shell = DialogShell())
         if (TUndoHost *host = HostOf(shell->ActiveDocument()))
-            if (const TUndoItem *fade = host->UndoList().CurrentItem(); fade && fade->Kind() == 5) {
+            if (const TUndoItem *fade = host->UndoList().CurrentItem(); fade && fade->Kind() == ukFade) {
                 FStartLevel = std::clamp(fade->Tags[utFade], 0, 100);
                 // The caption follows the faded operation.
                 setWindowTitle(QString::fromStdString(fade->Caption));

@@ -9,11 +9,11 @@ class TFrmGamma : public TFrmLuminosity {
     Q_OBJECT
 public:
     explicit TFrmGamma(QWidget *parent = nullptr);
-    bool CanApply() override { return ::CanApply(FSliders.Params<TGammaParams>()); }
+    bool CanApply() override { return ::CanApply(FSliders.Exponents<TGammaParams>()); }
 
 protected:
     void ApplyFilter(THdrImage &image, const TRect &rect) override
     {
-        Apply(FSliders.Params<TGammaParams>(), image, rect);
+        Apply(image, rect, FSliders.Exponents<TGammaParams>());
     }
 };

@@ -7,7 +7,7 @@
 namespace {
 struct TGrayButton {
     const char *Caption;
-    int Mode;
+    TGrayMode Mode;
 };
 // The left column, then the right one, in creation order.
 const TGrayButton GrayButtons[7] = {
@@ -28,7 +28,7 @@ TFrmGrayscale::TFrmGrayscale(QWidget *parent) : TFrmCustomFilter(parent)
     FButtons[0]->resize(FButtons[0]->sizeHint());
 }
 
-int TFrmGrayscale::Mode() const
+TGrayMode TFrmGrayscale::Mode() const
 {
     for (int i = 0; i < 7; ++i)
         if (FButtons[size_t(i)]->isChecked())

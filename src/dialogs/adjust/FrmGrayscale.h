@@ -17,10 +17,10 @@ public:
     // "Luminosity", "Red", "Green", "Blue", "Average", "Minimum", "Maximum".
     QRadioButton *Button(int index) const { return FButtons[size_t(index)]; }
     // The TGrayMode of the button switched on.
-    int Mode() const;
+    TGrayMode Mode() const;
 
 protected:
-    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(TGrayscaleParams{Mode()}, image, rect); }
+    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(image, rect, TGrayscaleParams{Mode()}); }
 
 private:
     std::array<QRadioButton *, 7> FButtons{};

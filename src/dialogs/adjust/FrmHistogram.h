@@ -28,7 +28,7 @@ public:
     TOutputLevelsSlider *OutputSlider() const { return FOutput; }
 
 protected:
-    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(FParams, image, rect); }
+    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(image, rect, FParams); }
     void ResetParams() override;
     void ControlChanged(QObject *control) override;
     void InitDialog() override;

@@ -18,7 +18,7 @@ public:
 protected:
     void ApplyFilter(THdrImage &image, const TRect &rect) override
     {
-        Apply(FSliders.Params<THueParams>(), image, rect);
+        Apply(image, rect, FSliders.Params<THueParams>());
     }
     void ResetParams() override { FSliders.Reset(); }
 

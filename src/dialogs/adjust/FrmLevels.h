@@ -32,7 +32,7 @@ protected:
         return P{FShadowIntensity->Position(0), FShadowThreshold->Position(0), FHighlightIntensity->Position(0),
                  FHighlightThreshold->Position(0)};
     }
-    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(Params<TLevelsParams>(), image, rect); }
+    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(image, rect, Params<TLevelsParams>()); }
     void ResetParams() override;
     void ControlChanged(QObject *control) override;
 

@@ -11,5 +11,5 @@ public:
     bool CanApply() override { return ::CanApply(Params<TLevelsCurveParams>()); }
 
 protected:
-    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(Params<TLevelsCurveParams>(), image, rect); }
+    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(image, rect, Params<TLevelsCurveParams>()); }
 };

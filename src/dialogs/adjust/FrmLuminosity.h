@@ -25,7 +25,7 @@ protected:
 
     void ApplyFilter(THdrImage &image, const TRect &rect) override
     {
-        Apply(FSliders.Params<TLuminosityParams>(), image, rect);
+        Apply(image, rect, FSliders.Params<TLuminosityParams>());
     }
     void ResetParams() override { FSliders.Reset(); }
     void ControlChanged(QObject *) override { DrawCurve(); }

@@ -8,11 +8,11 @@ class TFrmSCurve : public TFrmGamma {
     Q_OBJECT
 public:
     explicit TFrmSCurve(QWidget *parent = nullptr);
-    bool CanApply() override { return ::CanApply(FSliders.Params<TSCurveParams>()); }
+    bool CanApply() override { return ::CanApply(FSliders.Exponents<TSCurveParams>()); }
 
 protected:
     void ApplyFilter(THdrImage &image, const TRect &rect) override
     {
-        Apply(FSliders.Params<TSCurveParams>(), image, rect);
+        Apply(image, rect, FSliders.Exponents<TSCurveParams>());
     }
 };

@@ -19,7 +19,7 @@ public:
 protected:
     void ApplyFilter(THdrImage &image, const TRect &rect) override
     {
-        Apply(FSliders.Params<TSaturationParams>(), image, rect);
+        Apply(image, rect, FSliders.Params<TSaturationParams>());
     }
     void ResetParams() override { FSliders.Reset(); }
 

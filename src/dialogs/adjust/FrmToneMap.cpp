@@ -9,11 +9,11 @@
 #include <QSpinBox>
 
 namespace {
-// The document's kind-1 step that the dialog works on, when there is one.
+// The document's tone-mapping step that the dialog works on, when there is one.
 TUndoItem *ToneMapStep(TUndoHost *host)
 {
     TUndoItem *item = host ? host->UndoList().CurrentItem() : nullptr;
-    return item && item->Kind() == 1 ? item : nullptr;
+    return item && item->Kind() == ukToneMapping ? item : nullptr;
 }
 } // namespace
 
@@ -53,7 +53,7 @@ TFrmToneMap::TFrmToneMap(QWidget *parent) : TFrmCustomCurves(parent)
 TToneMapParams TFrmToneMap::Params() const
 {
     TToneMapParams p;
-    p.Mode = FCurveList->currentIndex();
+    p.Mode = TToneMapMode(FCurveList->currentIndex());
     p.Exposure = int8_t(FExposure->value());
     p.Offset = float(FOffset->value());
     p.Luminosity = FLuminosity->isChecked();
@@ -104,7 +104,7 @@ void TFrmToneMap::InitDialog()
         // Right after the automatic tone mapping: start from its curve.
         TUpdatingScope updating(FUpdating);
         ResetParams();
-        FCurveList->setCurrentIndex(NormalizeToneMapMode(step->Tags[utAutoToneMap]));
+        FCurveList->setCurrentIndex(ToneMapModeFromNumber(step->Tags[utAutoToneMap]));
     }
     // The image holds a tone mapping made from the step's data: previews
     // start again from that data.

@@ -5,7 +5,7 @@
 //
 // Unlike the other curve dialogs it keeps its values between showings,
 // always opens with "Direct preview" off and is not repeatable. Its undo
-// step (kind 1) is shared with an automatic tone mapping made just before:
+// step (ukToneMapping) is shared with an automatic tone mapping made just before:
 // the dialog then starts from that curve and its previews start again
 // from the data as loaded. Ok marks the document as tone-mapped; Cancel
 // gives it back its former state.
@@ -38,7 +38,13 @@ public:
     TSlider *Radius() const { return FRadius; }
 
 protected:
-    void ApplyFilter(THdrImage &image, const TRect &rect) override { Apply(Params(), image, rect, DrawingCurve()); }
+    void ApplyFilter(THdrImage &image, const TRect &rect) override
+    {
+        if (DrawingCurve())
+            ApplyToneCurveGraph(image, rect, Params());
+        else
+            Apply(image, rect, Params());
+    }
     void ResetParams() override;
     void ParamChanged(QObject *control) override;
     void InitDialog() override;

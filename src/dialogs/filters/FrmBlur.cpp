@@ -14,5 +14,5 @@ TBlurParams TFrmBlur::Params() const
 
 void TFrmBlur::ApplyFilter(THdrImage &image, const TRect &rect)
 {
-    ApplyBlur(image, rect, Params());
+    Apply(image, rect, Params());
 }

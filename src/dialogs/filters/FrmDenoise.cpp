@@ -21,7 +21,7 @@ TFrmDenoise::TFrmDenoise(QWidget *parent) : TFrmCustomFilter(parent)
 
 bool TFrmDenoise::CanApply()
 {
-    return CanApplyDenoise(Params());
+    return ::CanApply(Params());
 }
 
 TDenoiseParams TFrmDenoise::Params() const
@@ -50,5 +50,5 @@ void TFrmDenoise::ResetParams()
 
 void TFrmDenoise::ApplyFilter(THdrImage &image, const TRect &rect)
 {
-    ApplyDenoise(image, rect, SavedCopy(), Params());
+    Apply(image, rect, Params());
 }

@@ -16,7 +16,7 @@ TFrmFineDenoise::TFrmFineDenoise(QWidget *parent) : TFrmCustomFilter(parent)
 
 bool TFrmFineDenoise::CanApply()
 {
-    return CanApplyFineDenoise(Params());
+    return ::CanApply(Params());
 }
 
 TFineDenoiseParams TFrmFineDenoise::Params() const
@@ -43,5 +43,5 @@ void TFrmFineDenoise::ResetParams()
 
 void TFrmFineDenoise::ApplyFilter(THdrImage &image, const TRect &rect)
 {
-    ApplyFineDenoise(image, rect, SavedCopy(), Params());
+    Apply(image, rect, Params());
 }

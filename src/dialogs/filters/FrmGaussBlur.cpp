@@ -7,5 +7,5 @@ TFrmGaussBlur::TFrmGaussBlur(QWidget *parent) : TFrmSoften(parent)
 
 void TFrmGaussBlur::ApplyFilter(THdrImage &image, const TRect &rect)
 {
-    ApplyGaussBlur(image, rect, Params());
+    Apply(image, rect, TGaussBlurParams{Params()});
 }

@@ -13,7 +13,7 @@ TFrmMicroDetails::TFrmMicroDetails(QWidget *parent) : TFrmCustomFilter(parent)
 
 bool TFrmMicroDetails::CanApply()
 {
-    return CanApplyMicroDetails(Params());
+    return ::CanApply(Params());
 }
 
 TMicroDetailsParams TFrmMicroDetails::Params() const
@@ -23,5 +23,5 @@ TMicroDetailsParams TFrmMicroDetails::Params() const
 
 void TFrmMicroDetails::ApplyFilter(THdrImage &image, const TRect &rect)
 {
-    ApplyMicroDetails(image, rect, Params());
+    Apply(image, rect, Params());
 }

@@ -17,7 +17,7 @@ TFrmPDesaturate::TFrmPDesaturate(QWidget *parent) : TFrmCustomFilter(parent)
 
 bool TFrmPDesaturate::CanApply()
 {
-    return CanApplyPartialDesaturate(Params());
+    return ::CanApply(Params());
 }
 
 TPartialDesaturateParams TFrmPDesaturate::Params() const
@@ -39,5 +39,5 @@ void TFrmPDesaturate::PickColor(TColor colour)
 
 void TFrmPDesaturate::ApplyFilter(THdrImage &image, const TRect &rect)
 {
-    ApplyPartialDesaturate(image, rect, Params());
+    Apply(image, rect, Params());
 }

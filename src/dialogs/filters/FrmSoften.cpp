@@ -15,5 +15,5 @@ TSoftenParams TFrmSoften::Params() const
 
 void TFrmSoften::ApplyFilter(THdrImage &image, const TRect &rect)
 {
-    ApplySoften(image, rect, Params());
+    Apply(image, rect, Params());
 }

@@ -7,5 +7,5 @@ TFrmUnsharpMask::TFrmUnsharpMask(QWidget *parent) : TFrmSoften(parent)
 
 void TFrmUnsharpMask::ApplyFilter(THdrImage &image, const TRect &rect)
 {
-    ApplyUnsharpMask(image, rect, Params());
+    Apply(image, rect, TUnsharpMaskParams{Params()});
 }

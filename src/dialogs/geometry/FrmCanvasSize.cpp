@@ -46,12 +46,9 @@ void TFrmCanvasSize::DocumentShown(TDialogDocument &document)
     FSize.Display();
 }
 
-bool TFrmCanvasSize::ApplyToImage(const THdrImage &saved, THdrImage &image, std::string &error)
+bool TFrmCanvasSize::ApplyToImage(THdrImage &image)
 {
-    TCanvasSizeParams params = Params();
-    const bool done = ApplyCanvasSize(params, saved, image);
-    error = params.Error;
-    return done;
+    return Apply(image, WholeRect, Params());
 }
 
 void TFrmCanvasSize::WriteCustomParams(TArrayStream &stream)

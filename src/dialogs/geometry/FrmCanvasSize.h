@@ -20,7 +20,7 @@ public:
 
 protected:
     void DocumentShown(TDialogDocument &document) override;
-    bool ApplyToImage(const THdrImage &saved, THdrImage &image, std::string &error) override;
+    bool ApplyToImage(THdrImage &image) override;
     void ParamChanged(QObject *control) override { FSize.Changed(control); }
     bool IsRemembered(QObject *control) override { return !FSize.IsField(control); }
     // The anchor, which the grid itself does not remember.

@@ -2,6 +2,7 @@
 
 #include "app/MessageBox.h"
 #include "image/HdrProgress.h"
+#include "image/LastError.h"
 
 TFrmDocumentDlg::TFrmDocumentDlg(QWidget *parent) : TFrmColorPicker(parent) {}
 
@@ -37,10 +38,12 @@ void TFrmDocumentDlg::CloseDialog()
         doc->DeleteUndo();
         doc->Repaint();
     } else {
-        std::string error;
-        PushBusy();
-        const bool done = ApplyToImage(*saved, *image, error);
-        PopBusy();
+        ClearLastError();
+        bool done;
+        {
+            TBusyScope busy;
+            done = ApplyToImage(*image);
+        }
         if (!done) {
             doc->RestoreUndo();
             doc->DeleteUndo();
@@ -49,7 +52,7 @@ void TFrmDocumentDlg::CloseDialog()
         }
         doc->ImageResized();
         if (!done)
-            ShowMessageBox(QString(), QString::fromStdString(error), mkError);
+            ShowMessageBox(QString(), QString::fromStdString(LastError()), mkError);
     }
     if (TDialogShell *shell = DialogShell())
         shell->RefreshMain();

@@ -3,15 +3,13 @@
 //
 // The command records a whole-image undo step and shows the dialog; the
 // dialog reads the document (size, resolution, alpha) when shown and, on
-// Ok while CanApply holds, runs its operation from the undo step's copy
-// into the document's image. Cancel, or Ok while CanApply is false, deletes
+// Ok while CanApply holds, runs its operation on the document's image (in
+// place: the undo step keeps the copy). Cancel, or Ok while CanApply is false, deletes
 // the step: the image was never touched. A failure (the size out of range,
 // no memory) is shown and leaves the image as it was before the dialog.
 #pragma once
 
 #include "dialogs/DlgPicker.h"
-
-#include <string>
 
 class TFrmDocumentDlg : public TFrmColorPicker {
     Q_OBJECT
@@ -24,9 +22,9 @@ public:
 protected:
     // Reads what the dialog needs from the document being shown.
     virtual void DocumentShown(TDialogDocument &document) = 0;
-    // Runs the operation from the saved copy into the image; false with a
-    // message in `error` when it failed.
-    virtual bool ApplyToImage(const THdrImage &saved, THdrImage &image, std::string &error) = 0;
+    // Runs the operation on the image, which is still as the dialog found
+    // it; false when it failed, the reason in LastError.
+    virtual bool ApplyToImage(THdrImage &image) = 0;
     // After a successful apply (the resolution of "Image size").
     virtual void Applied(TDialogDocument &document) { (void)document; }
 

@@ -32,7 +32,7 @@ TResizeParams TFrmResize::Params() const
     p.Width = FSize.Fields.Width;
     p.Height = FSize.Fields.Height;
     p.PpiThousandths = FSize.Fields.PpiThousandths;
-    p.Interpolation = FInterpolation->currentIndex();
+    p.Interpolation = ResizeInterpolationOfIndex(FInterpolation->currentIndex());
     return p;
 }
 
@@ -54,12 +54,9 @@ void TFrmResize::ParamChanged(QObject *control)
     }
 }
 
-bool TFrmResize::ApplyToImage(const THdrImage &saved, THdrImage &image, std::string &error)
+bool TFrmResize::ApplyToImage(THdrImage &image)
 {
-    TResizeParams params = Params();
-    const bool done = ApplyResize(params, saved, image);
-    error = params.Error;
-    return done;
+    return Apply(image, WholeRect, Params());
 }
 
 void TFrmResize::Applied(TDialogDocument &document)

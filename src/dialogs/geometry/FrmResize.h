@@ -20,7 +20,7 @@ public:
 
 protected:
     void DocumentShown(TDialogDocument &document) override;
-    bool ApplyToImage(const THdrImage &saved, THdrImage &image, std::string &error) override;
+    bool ApplyToImage(THdrImage &image) override;
     void Applied(TDialogDocument &document) override;
     void ParamChanged(QObject *control) override;
     bool IsRemembered(QObject *control) override { return !FSize.IsField(control); }

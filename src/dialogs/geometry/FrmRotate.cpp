@@ -48,7 +48,7 @@ void TFrmRotate::LayoutDialog()
 
 bool TFrmRotate::CanApply()
 {
-    return CanApplyRotate(Params());
+    return ::CanApply(Params());
 }
 
 TRotateParams TFrmRotate::Params() const
@@ -57,7 +57,7 @@ TRotateParams TFrmRotate::Params() const
     p.Angle = float(FAngle->value());
     p.Background = FBackground->Color() | 0xFF000000u;
     p.AdjustSize = FAdjustSize->isChecked();
-    p.Interpolation = FInterpolation->currentIndex();
+    p.Interpolation = TInterpolation(FInterpolation->currentIndex());
     p.AlphaEnabled = FAlphaEnabled;
     return p;
 }
@@ -102,10 +102,7 @@ void TFrmRotate::UpdatePreview()
     FPreview->DrawHdrImage(FThumbnail);
 }
 
-bool TFrmRotate::ApplyToImage(const THdrImage &saved, THdrImage &image, std::string &error)
+bool TFrmRotate::ApplyToImage(THdrImage &image)
 {
-    TRotateParams params = Params();
-    const bool done = ApplyRotate(params, saved, image);
-    error = params.Error;
-    return done;
+    return Apply(image, WholeRect, Params());
 }

@@ -28,7 +28,7 @@ public:
 
 protected:
     void DocumentShown(TDialogDocument &document) override;
-    bool ApplyToImage(const THdrImage &saved, THdrImage &image, std::string &error) override;
+    bool ApplyToImage(THdrImage &image) override;
     void ParamChanged(QObject *control) override;
     void PickColor(TColor colour) override;
     void DialogShown() override;

@@ -15,7 +15,7 @@ TShapeData CircleShape()
 
 TFrmRadialRetouch::TFrmRadialRetouch(QWidget *parent) : TFrmCustomFilter(parent)
 {
-    FRepeatUndoKind = 6;
+    FRepeatUndoKind = ukTool;
     FSelectionRestriction = false;
     SetPickingColor(true);
 
@@ -83,7 +83,7 @@ void TFrmRadialRetouch::ResetParams()
 
 void TFrmRadialRetouch::ApplyFilter(THdrImage &image, const TRect &rect)
 {
-    ApplyRadialRetouch(image, rect, Params());
+    Apply(image, rect, Params());
 }
 
 TRect TFrmRadialRetouch::OperationArea()

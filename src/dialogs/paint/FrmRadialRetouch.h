@@ -17,7 +17,7 @@ public:
 
     // The controls as the operation's record.
     TRadialRetouchParams Params() const;
-    bool CanApply() override { return CanApplyRadialRetouch(Params()); }
+    bool CanApply() override { return ::CanApply(Params()); }
     TPoint Centre() const { return FCentre; }
 
     TDlgComboBox *FilterBox() const { return FFilter; }

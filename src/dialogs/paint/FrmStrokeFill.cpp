@@ -5,7 +5,7 @@
 
 TFrmStrokeFill::TFrmStrokeFill(QWidget *parent) : TFrmCustomFilter(parent)
 {
-    FRepeatUndoKind = 6;
+    FRepeatUndoKind = ukTool;
     // The fill follows the selection's mask and the stroke its outline.
     FSelectionRestriction = false;
     SetPickingColor(true);
@@ -46,7 +46,7 @@ TSelectionOutline TFrmStrokeFill::Selection() const
 
 void TFrmStrokeFill::ApplyFilter(THdrImage &image, const TRect &)
 {
-    ApplyStrokeFill(image, WholeRect, Params(), Selection());
+    Apply(image, WholeRect, Params(), Selection());
 }
 
 TRect TFrmStrokeFill::OperationArea()

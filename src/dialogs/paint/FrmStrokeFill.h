@@ -18,7 +18,7 @@ public:
 
     // The controls as the operation's record.
     TStrokeFillParams Params() const;
-    bool CanApply() override { return CanApplyStrokeFill(Params()); }
+    bool CanApply() override { return ::CanApply(Params()); }
 
     QCheckBox *StrokeBox() const { return FStroke; }
     TColorDropDown *StrokeColorBox() const { return FStrokeColor; }
