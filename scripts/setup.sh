@@ -10,6 +10,7 @@ packages=(
   libfreeimage3
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool
+  desktop-file-utils appstream shared-mime-info groff-base dpkg-dev parallel
 )
 
 missing=()

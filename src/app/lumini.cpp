@@ -3,12 +3,12 @@
 #include "app/Main.h"
 #include "app/MessageBox.h"
 #include "app/ToolkitCodec.h"
-#include "app/headless/Convert.h"
-#include "app/headless/ScriptCommands.h"
+#include "app/headless/CommandLine.h"
 
 #include "io/IoWorker.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdlib>
 #include <cstring>
@@ -35,19 +35,20 @@ int main(int argc, char **argv)
     // Qt's image readers need no display: the command-line modes use them
     // when the image library is missing, without creating any Qt GUI object.
     InstallToolkitCodec();
-    const int converted = RunCommandLine(std::vector<std::string>(argv, argv + argc));
-    if (converted >= 0)
-        return converted;
-    const int scripted = RunScriptCommandLine(std::vector<std::string>(argv, argv + argc));
-    if (scripted >= 0)
-        return scripted;
+    const TCommandLine commandLine = RunCommandLineModes(std::vector<std::string>(argv, argv + argc));
+    if (commandLine.ExitCode >= 0)
+        return commandLine.ExitCode;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
+    // The desktop entry and the icon the install puts in place: desktops
+    // match the window to its entry by this name.
+    QApplication::setDesktopFileName(LUMINI_APP_ID);
+    QApplication::setWindowIcon(QIcon::fromTheme(LUMINI_APP_ID));
     InstallQtMessageBoxes();
     TFrmMain window;
-    if (argc > 1)
-        window.SetStartFile(argv[1]);
+    if (!commandLine.StartFile.empty())
+        window.SetStartFile(commandLine.StartFile);
     window.show();
     return app.exec();
 }

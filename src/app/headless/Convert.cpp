@@ -1,5 +1,7 @@
 #include "app/headless/Convert.h"
 
+#include "app/headless/CommandLine.h"
+
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 
@@ -38,7 +40,7 @@ int RunCommandLine(const std::vector<std::string> &args)
 int ConvertCommandLine(const std::vector<std::string> &args)
 {
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: lumini -convert SOURCE DESTINATION [tmnone|tmgamma|tmreinhard|tmjimandrichard]\n");
+        std::fprintf(stderr, "usage: %s\n", ConvertUsage);
         return ExitUsage;
     }
     const std::string &source = args[2], &destination = args[3];

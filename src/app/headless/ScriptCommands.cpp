@@ -1,5 +1,6 @@
 #include "app/headless/ScriptCommands.h"
 
+#include "app/headless/CommandLine.h"
 #include "app/headless/Convert.h"
 #include "app/headless/HeadlessHost.h"
 #include "image/HdrProgress.h"
@@ -166,7 +167,7 @@ int RunScriptCommandLine(const std::vector<std::string> &args)
 int BatchCommandLine(const std::vector<std::string> &args)
 {
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: lumini -batch SCRIPT [FILE ...]\n");
+        std::fprintf(stderr, "usage: %s\n", BatchUsage);
         return ExitUsage;
     }
     std::vector<std::string> lines;
@@ -179,7 +180,7 @@ int BatchCommandLine(const std::vector<std::string> &args)
 int VectorCommandLine(const std::vector<std::string> &args)
 {
     if (args.size() != 5) {
-        std::fprintf(stderr, "usage: lumini -vector SCRIPT SOURCE DESTINATION\n");
+        std::fprintf(stderr, "usage: %s\n", VectorUsage);
         return ExitUsage;
     }
     std::vector<std::string> lines;
