@@ -1,5 +1,6 @@
-// The Selection menu through the Alt popup: it acts on the active view's
-// selection (its shape, options and outline), never on the pixels.
+// The Selection menu through the Alt popup acts on the active view's
+// selection (its shape, options and outline), never on the pixels; the
+// other menus' commands then work inside that selection or drop it.
 #include "view/HdrImgBox.h"
 
 #include "ImageAsserts.h"
@@ -18,6 +19,14 @@ struct SelectionCommandsTest : TMainWindowFixture {
         QTest::keyClick(Active()->ImageBox, Qt::Key_A);
     }
     THdrImageBox &Box() const { return *Frame->ImageBox; }
+    THdrImage &Image() const { return Frame->Document().Image; }
+    // Every pixel different, so that a move or a change shows.
+    void FillPattern() const
+    {
+        for (int y = 0; y < Image().Height(); ++y)
+            for (int x = 0; x < Image().Width(); ++x)
+                Image().Pixel(x, y) = TPixelHdr{0.25f, y / 50.0f, x / 100.0f, 1.0f};
+    }
     TImageFrameChild *Frame = nullptr;
 };
 
@@ -65,4 +74,60 @@ TEST_F(SelectionCommandsTest, ShowSelectAllShapeOptionsAndTransform)
     ASSERT_TRUE(ChooseFromMenu({"Selection", "Hide the selection"}));
     EXPECT_FALSE(Box().SelectionVisible());
     EXPECT_EQ(Actions().Caption(cmShowSelection), "Show the selection");
+}
+
+TEST_F(SelectionCommandsTest, NegativeChangesOnlyWhatTheEllipseHolds)
+{
+    FillPattern();
+    THdrImage before;
+    before.Assign(&Image());
+    ASSERT_TRUE(ChooseFromMenu({"Selection", "Show the selection"}));
+    ASSERT_TRUE(ChooseFromMenu({"Selection", "Shape", "Ellipse"}));
+    ASSERT_EQ(Box().SelectionRect(), (TRect{10, 5, 59, 29}));
+    ASSERT_TRUE(ChooseFromMenu({"Filter", "Negative"}));
+
+    // The ellipse inscribed in the box 10..58 x 5..28; pixels whose four
+    // corners lie clearly on one side of its outline.
+    const double cx = 34.5, cy = 17, rx = 24.5, ry = 12;
+    const auto level = [&](double x, double y, double grow) {
+        const double dx = (x - cx) / (rx + grow), dy = (y - cy) / (ry + grow);
+        return dx * dx + dy * dy;
+    };
+    int inside = 0, outside = 0;
+    for (int y = 0; y < Image().Height(); ++y)
+        for (int x = 0; x < Image().Width(); ++x) {
+            bool in = true, out = true;
+            for (const double px : {double(x), x + 1.0})
+                for (const double py : {double(y), y + 1.0}) {
+                    in = in && level(px, py, -0.75) <= 1;
+                    out = out && level(px, py, 0.75) > 1;
+                }
+            const TPixelHdr o = before.Pixel(x, y), r = Image().Pixel(x, y);
+            if (in) {
+                ++inside;
+                ASSERT_NEAR(r.Red, 1 - o.Red, 1e-6) << x << "," << y;
+                ASSERT_NEAR(r.Green, 1 - o.Green, 1e-6) << x << "," << y;
+                ASSERT_NEAR(r.Blue, 1 - o.Blue, 1e-6) << x << "," << y;
+            } else if (out) {
+                ++outside;
+                ASSERT_TRUE(SameBits(r, o)) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inside, 600);   // the ellipse holds about 920 pixels
+    EXPECT_GT(outside, 1300); // of the 2450 in all
+}
+
+TEST_F(SelectionCommandsTest, FlipHorizontalDropsTheSelectionAndFlipsTheWholeImage)
+{
+    FillPattern();
+    THdrImage before;
+    before.Assign(&Image());
+    ASSERT_TRUE(ChooseFromMenu({"Selection", "Show the selection"}));
+    ASSERT_TRUE(Box().HasSelection());
+    ASSERT_TRUE(ChooseFromMenu({"Image", "Flip horizontal"}));
+    EXPECT_FALSE(Box().HasSelection());
+    const int w = Image().Width();
+    for (int y = 0; y < Image().Height(); ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_TRUE(SameBits(Image().Pixel(x, y), before.Pixel(w - 1 - x, y))) << x << "," << y;
 }
