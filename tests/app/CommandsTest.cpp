@@ -1,5 +1,6 @@
 // The command set driven through the main window: the Alt popup, keys and
 // dialogs, with results checked against values worked out here.
+#include "app/FileCommands.h"
 #include "app/commands/MainMenus.h"
 #include "io/FreeImageApi.h"
 
@@ -375,4 +376,66 @@ TEST_F(CommandsTest, CropKeepsTheSelectionsBoxAndClearsOutsideItsShape)
     QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(image.Width(), 70);
     EXPECT_TRUE(SamePixel(image.Pixel(box.Left, box.Top), PatternPixel(box.Left, box.Top)));
+}
+
+// The sibling editor: looked up on PATH under its executable's name, offered
+// only when found, and handed the file itself when it reads it, else a
+// "_lm" PNG copy beside it that never overwrites an earlier copy.
+TEST_F(CommandsTest, OpenWithTheSiblingEditorHandsItTheFileOrANewCopy)
+{
+    Window->show();
+    TTempDir bin, photos;
+    const std::string log = bin.File("arguments");
+    const std::string program = bin.File("lumenvistra-studio");
+    {
+        std::ofstream script(program);
+        script << "#!/bin/sh\necho \"$1\" >> '" << log << "'\n";
+    }
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.Path()) + ":" + path);
+    const QString found = TMainActions::FindSibling();
+    qputenv("PATH", path);
+    ASSERT_EQ(found.toStdString(), program);
+
+    const std::string exr = photos.File("rings.exr"), png = photos.File("photo.png");
+    std::filesystem::copy_file(TestData("openexr_BrightRings_half_over1000.exr"), exr);
+    std::filesystem::copy_file(TestData("pngsuite_basn2c08_rgb8.png"), png);
+    ASSERT_TRUE(OpenImage(*Window, nullptr, exr));
+    Shown.clear(); // what opening it said
+    Actions().SetSiblingProgram({});
+    EXPECT_FALSE(Actions().Available(cmOpenWithSibling));
+    EXPECT_FALSE(ChooseFromMenu({"Tools", "Open with Lumenvistra Studio"}));
+    Actions().SetSiblingProgram(found);
+    ASSERT_TRUE(Actions().Available(cmOpenWithSibling));
+
+    const auto lines = [&] {
+        std::ifstream in(log);
+        std::vector<std::string> read;
+        for (std::string line; std::getline(in, line);)
+            read.push_back(line);
+        return read;
+    };
+    const auto runFor = [&](size_t count) {
+        if (!ChooseFromMenu({"Tools", "Open with Lumenvistra Studio"}))
+            return false;
+        for (int i = 0; i < 500 && lines().size() < count; ++i)
+            QTest::qWait(20);
+        return lines().size() == count;
+    };
+    // The editor does not read OpenEXR: a copy after the user agrees.
+    Answers = {mrYes, mrYes};
+    ASSERT_TRUE(runFor(1));
+    ASSERT_TRUE(runFor(2));
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_NE(Shown[1].find("needs to create a copy"), std::string::npos) << Shown[1];
+    EXPECT_EQ(lines(), (std::vector<std::string>{photos.File("rings_lm.png"), photos.File("rings_lm(2).png")}));
+    EXPECT_TRUE(std::filesystem::exists(photos.File("rings_lm.png")));
+    EXPECT_TRUE(std::filesystem::exists(photos.File("rings_lm(2).png")));
+
+    // An unchanged PNG goes as it is, without a question.
+    ASSERT_TRUE(OpenImage(*Window, nullptr, png));
+    ASSERT_TRUE(runFor(3));
+    EXPECT_EQ(lines().back(), png);
+    EXPECT_EQ(Shown.size(), 2u);
 }
