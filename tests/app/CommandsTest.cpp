@@ -398,9 +398,8 @@ TEST_F(CommandsTest, OpenWithTheSiblingEditorHandsItTheFileOrANewCopy)
     qputenv("PATH", path);
     ASSERT_EQ(found.toStdString(), program);
 
-    const std::string exr = photos.File("rings.exr"), png = photos.File("photo.png");
+    const std::string exr = photos.File("rings.exr");
     std::filesystem::copy_file(TestData("openexr_BrightRings_half_over1000.exr"), exr);
-    std::filesystem::copy_file(TestData("pngsuite_basn2c08_rgb8.png"), png);
     ASSERT_TRUE(OpenImage(*Window, nullptr, exr));
     Shown.clear(); // what opening it said
     Actions().SetSiblingProgram({});
@@ -423,19 +422,22 @@ TEST_F(CommandsTest, OpenWithTheSiblingEditorHandsItTheFileOrANewCopy)
             QTest::qWait(20);
         return lines().size() == count;
     };
-    // The editor does not read OpenEXR: a copy after the user agrees.
-    Answers = {mrYes, mrYes};
+    // The sibling does not read OpenEXR: a copy after the user agrees, which
+    // the document is now saved as, so that it goes as it is next time.
+    Answers = {mrYes};
     ASSERT_TRUE(runFor(1));
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_NE(Shown[0].find("needs to create a copy"), std::string::npos) << Shown[0];
     ASSERT_TRUE(runFor(2));
-    ASSERT_EQ(Shown.size(), 2u);
-    EXPECT_NE(Shown[1].find("needs to create a copy"), std::string::npos) << Shown[1];
-    EXPECT_EQ(lines(), (std::vector<std::string>{photos.File("rings_lm.png"), photos.File("rings_lm(2).png")}));
-    EXPECT_TRUE(std::filesystem::exists(photos.File("rings_lm.png")));
-    EXPECT_TRUE(std::filesystem::exists(photos.File("rings_lm(2).png")));
-
-    // An unchanged PNG goes as it is, without a question.
-    ASSERT_TRUE(OpenImage(*Window, nullptr, png));
+    EXPECT_EQ(Shown.size(), 1u);
+    // The same file again: the first copy's name is taken.
+    ASSERT_TRUE(OpenImage(*Window, nullptr, exr));
+    Shown.clear();
+    Answers = {mrYes};
     ASSERT_TRUE(runFor(3));
-    EXPECT_EQ(lines().back(), png);
-    EXPECT_EQ(Shown.size(), 2u);
+    EXPECT_EQ(Shown.size(), 1u);
+    const std::string first = photos.File("rings_lm.png"), second = photos.File("rings_lm(2).png");
+    EXPECT_EQ(lines(), (std::vector<std::string>{first, first, second}));
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(second));
 }

@@ -123,9 +123,9 @@ TEST_F(SelectionCommandsTest, FlipHorizontalDropsTheSelectionAndFlipsTheWholeIma
     THdrImage before;
     before.Assign(&Image());
     ASSERT_TRUE(ChooseFromMenu({"Selection", "Show the selection"}));
-    ASSERT_TRUE(Box().HasSelection());
+    ASSERT_TRUE(Box().SelectionVisible());
     ASSERT_TRUE(ChooseFromMenu({"Image", "Flip horizontal"}));
-    EXPECT_FALSE(Box().HasSelection());
+    EXPECT_EQ(Box().Selection(), nullptr);
     const int w = Image().Width();
     for (int y = 0; y < Image().Height(); ++y)
         for (int x = 0; x < w; ++x)
