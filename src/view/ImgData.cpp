@@ -548,6 +548,11 @@ TImageFrameChild *NewDocument(TFrameControl &area, int width, int height, TColor
     THdrImage image;
     if (!MakeFilledImage(image, width, height, colour))
         return nullptr;
+    return NewDocument(area, image, colour, resolution);
+}
+
+TImageFrameChild *NewDocument(TFrameControl &area, THdrImage &image, TColor32 colour, float resolution)
+{
     auto *frame = qobject_cast<TImageFrameChild *>(area.AddFrame(new TImageFrameChild(&area)));
     frame->NewFromImage(image, colour, resolution);
     return frame;

@@ -178,4 +178,6 @@ TImageFrameChild *FrameOfDocument(const TFrameControl &area, const TImageDocumen
 TImageFrameChild *OpenDocumentImage(TFrameControl &area, std::unique_ptr<TImageDocument> document);
 // nullptr when the image cannot be made.
 TImageFrameChild *NewDocument(TFrameControl &area, int width, int height, TColor32 colour, float resolution);
+// A new document that takes the raster; colour says whether it has alpha.
+TImageFrameChild *NewDocument(TFrameControl &area, THdrImage &image, TColor32 colour, float resolution);
 TImageFrameChild *DuplicateDocument(TFrameControl &area, TImageFrameChild &source);

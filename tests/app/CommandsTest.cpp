@@ -38,6 +38,21 @@ std::set<TCommandId> EnabledCommands(const TMainActions &actions)
     return ids;
 }
 
+// A stand-in dialog bound to a row for one test; the row gets its own
+// dialog back afterwards, for the tests that follow in this program.
+class TStandInDialog {
+public:
+    explicit TStandInDialog(TCommandId id) : FId(id), FSaved(TCommandTable::Instance().Row(id).Dialog)
+    {
+        TCommandTable::Instance().BindDialog<TFrmDemoFilter>(id);
+    }
+    ~TStandInDialog() { TCommandTable::Instance().Row(FId).Dialog = FSaved; }
+
+private:
+    TCommandId FId;
+    TDialogFactory FSaved;
+};
+
 } // namespace
 
 TEST_F(CommandsTest, WithoutADocumentOnlyFileBasicsSettingsAndAboutAreEnabled)
@@ -163,7 +178,7 @@ TEST_F(CommandsTest, EraseClearsToTheBackgroundColourOrToTransparency)
 
 TEST_F(CommandsTest, RepeatRunsTheLastDialogAgainOnAnotherDocument)
 {
-    TCommandTable::Instance().BindDialog<TFrmDemoFilter>(cmSoften);
+    const TStandInDialog standIn(cmSoften);
     Window->show();
     AddPattern(*Window, 4, 3);
     EXPECT_EQ(Actions().Caption(cmRepeat), "Repeat");
@@ -195,7 +210,7 @@ TEST_F(CommandsTest, RepeatRunsTheLastDialogAgainOnAnotherDocument)
 
 TEST_F(CommandsTest, TwoToneMappingRunsLeaveOneUndoStep)
 {
-    TCommandTable::Instance().BindDialog<TFrmDemoFilter>(cmToneMapping);
+    const TStandInDialog standIn(cmToneMapping);
     Window->show();
     TImageFrameChild *frame = AddPattern(*Window, 3, 3);
     frame->Document().Image.Pixel(1, 1) = {4, 3, 2, 1};
@@ -219,7 +234,7 @@ TEST_F(CommandsTest, TwoToneMappingRunsLeaveOneUndoStep)
 
 TEST_F(CommandsTest, DialogValuesReachTheSettingsFileWhenTheWindowClosesWithTheDialogOpen)
 {
-    TCommandTable::Instance().BindDialog<TFrmDemoFilter>(cmBlur);
+    const TStandInDialog standIn(cmBlur);
     Window->show();
     AddPattern(*Window, 3, 3);
     ASSERT_TRUE(ChooseFromMenu({"Filter", "Blur"}));
@@ -239,7 +254,7 @@ TEST_F(CommandsTest, DialogValuesReachTheSettingsFileWhenTheWindowClosesWithTheD
 
 TEST_F(CommandsTest, ClosingADocumentClosesTheDialogsWorkingOnIt)
 {
-    TCommandTable::Instance().BindDialog<TFrmDemoFilter>(cmBlur);
+    const TStandInDialog standIn(cmBlur);
     Window->show();
     TImageFrameChild *first = AddPattern(*Window, 3, 3);
     AddPattern(*Window, 2, 2);

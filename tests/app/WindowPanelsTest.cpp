@@ -9,6 +9,8 @@
 #include "app/window/StatusBar.h"
 #include "app/window/ToolPalette.h"
 #include "dialogs/ColorMng.h"
+#include "dialogs/DlgCustom.h"
+#include "dialogs/MenuTxtLink.h"
 #include "dialogs/MultiOnOff.h"
 #include "dialogs/PnlBar.h"
 #include "dialogs/SliderEx.h"
@@ -19,11 +21,15 @@
 #include "view/tools/VirtCur.h"
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
 #include "ImageAsserts.h"
 #include "MainWindowFixture.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -340,4 +346,125 @@ TEST_F(WindowPanelsTest, MemoryUsedCountsTheImageAndItsHistory)
     Keys(Slider(TAdjustPanel::asLuminosity), Qt::Key_Right);
     // The step keeps a copy of the whole image.
     EXPECT_EQ(Side()->MemoryLabel()->Caption(), "Memory used : 32.00 Kb");
+}
+
+TEST_F(WindowPanelsTest, PaletteAndHistoryButtonsRunTheirRows)
+{
+    Window->show();
+    ShowAllPanels();
+    TImageFrameChild *frame = Open("pngsuite_basn2c08_rgb8.png");
+    THdrImage original;
+    original.Assign(&frame->Document().Image);
+    // The history buttons follow the undo list.
+    TRectButton *undo = Side()->HistoryButton(0), *fade = Side()->HistoryButton(1), *redo = Side()->HistoryButton(2);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    auto *eq = Palette()->findChild<TRectButton *>("Palette_Eq");
+    ASSERT_TRUE(eq && eq->isVisible());
+    EXPECT_EQ(eq->toolTip(), "Automatic equalization");
+    QTest::mouseClick(eq, Qt::LeftButton);
+    THdrImage equalized;
+    equalized.Assign(&original);
+    Apply(equalized, WholeRect, TAutoEqualizeParams{.Margin = 0.2f});
+    EXPECT_TRUE(SameImage(frame->Document().Image, equalized));
+    EXPECT_EQ(frame->Document().UndoList.CurrentItem()->Caption, "Automatic equalization");
+
+    ASSERT_TRUE(undo->isEnabled());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_TRUE(SameImage(frame->Document().Image, original));
+    ASSERT_TRUE(redo->isEnabled());
+    QTest::mouseClick(redo, Qt::LeftButton);
+    EXPECT_TRUE(SameImage(frame->Document().Image, equalized));
+
+    // "Fade" opens its dialog over the last step; Cancel keeps it whole.
+    ASSERT_TRUE(fade->isEnabled());
+    QTest::mouseClick(fade, Qt::LeftButton);
+    auto *dialog = static_cast<TFrmCustomDlg *>(Actions().Dialog(cmFade));
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_FALSE(undo->isEnabled()); // nothing else while a dialog is open
+    QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(SameImage(frame->Document().Image, equalized));
+    EXPECT_TRUE(undo->isEnabled());
+
+    // "Memory used" opens the histories.
+    int lines = 0;
+    OnNextDialog<TDialogForm>([&](TDialogForm *d) {
+        lines = d->findChild<QListWidget *>()->count();
+        d->close();
+    });
+    QTest::mouseClick(Side()->MemoryLabel(), Qt::LeftButton);
+    EXPECT_EQ(lines, 2);
+}
+
+TEST_F(WindowPanelsTest, TextMenuEntriesRunTheirRows)
+{
+    Window->show();
+    ShowAllPanels();
+    TImageFrameChild *frame = Open("pngsuite_basn2c08_rgb8.png");
+    THdrImage original;
+    original.Assign(&frame->Document().Image);
+    TTextMenuLinked *menu = Side()->TextMenu();
+    const auto click = [menu](const QString &text) {
+        for (int i = 0; i < menu->RegionCount(); ++i)
+            if (menu->Text(i).section('\t', 0, 0).remove("...") == text && menu->HeightOf(i) > 0) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->Region(i).Rect.center());
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(click("Filter"));
+    ASSERT_TRUE(click("Negative"));
+    const THdrImage &image = frame->Document().Image;
+    bool negated = true;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const TPixelHdr p = image.Pixel(x, y), o = original.Pixel(x, y);
+            negated &= p.Red == 1 - o.Red && p.Green == 1 - o.Green && p.Blue == 1 - o.Blue && p.Alpha == o.Alpha;
+        }
+    EXPECT_TRUE(negated);
+    EXPECT_EQ(frame->Document().UndoList.Count(), 1);
+    // Its header closes the group and shows the others again; the Edit
+    // group's captions follow the rows.
+    ASSERT_TRUE(click("Filter"));
+    ASSERT_TRUE(click("Edit"));
+    EXPECT_TRUE(click("Undo Negative"));
+    EXPECT_TRUE(SameImage(image, original));
+}
+
+TEST_F(WindowPanelsTest, FolderButtonsNeedNeighboursInTheFolder)
+{
+    Window->show();
+    ShowAllPanels();
+    const auto enabled = [this] {
+        std::string bits;
+        for (int mode = 0; mode < 4; ++mode)
+            bits += Side()->FolderButton(mode)->isEnabled() ? '1' : '0';
+        return bits;
+    };
+    EXPECT_EQ(enabled(), "0000"); // no document
+    TTempDir alone, three;
+    const std::string photo = TestData("pngsuite_basn2c08_rgb8.png");
+    std::filesystem::copy_file(photo, alone.File("a.png"));
+    ASSERT_TRUE(OpenImage(*Window, nullptr, alone.File("a.png")));
+    // The folder is read at the first use; alone in it, the file stays
+    // open and every button gives up.
+    EXPECT_EQ(enabled(), "1111");
+    QTest::mouseClick(Side()->FolderButton(2), Qt::LeftButton);
+    EXPECT_EQ(Active()->Document().FileName, alone.File("a.png"));
+    EXPECT_EQ(enabled(), "0000");
+
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        std::filesystem::copy_file(photo, three.File(name));
+    ASSERT_TRUE(OpenImage(*Window, nullptr, three.File("b.png")));
+    EXPECT_EQ(enabled(), "1111");
+    // ">" opens the next file in the same document.
+    const int documents = Documents();
+    QTest::mouseClick(Side()->FolderButton(2), Qt::LeftButton);
+    EXPECT_EQ(Active()->Document().FileName, three.File("c.png"));
+    EXPECT_EQ(Documents(), documents);
+    EXPECT_EQ(enabled(), "1100");
+    QTest::mouseClick(Side()->FolderButton(0), Qt::LeftButton);
+    EXPECT_EQ(Active()->Document().FileName, three.File("a.png"));
+    EXPECT_EQ(enabled(), "0011");
 }

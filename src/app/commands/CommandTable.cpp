@@ -184,9 +184,9 @@ TCommandTable::TCommandTable() : FRows(size_t(cmCommandCount))
     add(cmRotateCw, "Rotate 90° cw", image).Run(&A::RotateCw).When(r::Document);
     add(cmRotateCcw, "Rotate 90° ccw", image).Run(&A::RotateCcw).When(r::Document);
     add(cmRotate180, "Rotate 180°", image).Run(&A::Rotate180).When(r::Document);
-    add(cmImageSize, "Image size", image).Opens(dsPixels, true).Dots().When(r::Usable);
-    add(cmCanvasSize, "Canvas size", image).Opens(dsPixels, true).Dots().When(r::Usable);
-    add(cmRotateFree, "Rotate free", image).Opens(dsPixels, true).Dots().When(r::Usable);
+    add(cmImageSize, "Image size", image).Opens(dsGeometry, true).Dots().When(r::Usable);
+    add(cmCanvasSize, "Canvas size", image).Opens(dsGeometry, true).Dots().When(r::Usable);
+    add(cmRotateFree, "Rotate free", image).Opens(dsGeometry, true).Dots().When(r::Usable);
     add(cmCrop, "Crop", image).Run(&A::Crop).When(r::CanCrop);
     add(cmDisableAlpha, "Disable alpha channel", image).Run(&A::DisableAlpha).When(r::HasAlpha);
 

@@ -180,6 +180,7 @@ enum TCommandFlags : uint32_t {
 // What a dialog command records before its dialog shows.
 enum TDialogStep {
     dsPixels,   // a ukArea step of the active area, named like the entry
+    dsGeometry, // a ukWholeImage step of the whole image, named like the entry
     dsNothing,  // no step ("New", "Properties", "Histories", scripts)
     dsToneMap,  // a tone-mapping step (ukToneMapping) of the whole image
     dsSnapshot, // a ukTool area snapshot named like the entry

@@ -2,7 +2,9 @@
 // CommandTable.h).
 #include "app/commands/CommandTable.h"
 
+#include "dialogs/paint/FrmRadialRetouch.h"
+
 void BindPaintDialogs(TCommandTable &table)
 {
-    (void)table;
+    table.BindDialog<TFrmRadialRetouch>(cmRTouch);
 }

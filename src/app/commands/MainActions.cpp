@@ -1,5 +1,6 @@
 #include "app/commands/MainActions.h"
 
+#include "app/EditorScriptHost.h"
 #include "app/Main.h"
 #include "app/MessageBox.h"
 #include "dialogs/DlgCustomFilter.h"
@@ -188,6 +189,7 @@ bool TMainActions::RecordDialogStep(const TCommand &row)
     bool recorded = false;
     switch (row.Step) {
     case dsPixels: recorded = frame->DialogDocument.SaveUndo(ukArea, row.Caption); break;
+    case dsGeometry: recorded = ::SaveUndo(*frame, ukWholeImage, row.Caption.toStdString()); break;
     case dsToneMap:
         recorded = ::SaveUndo(*frame, ukToneMapping, row.Caption.toStdString());
         // A tone mapping right after another shares its step and works from

@@ -27,9 +27,12 @@
 #include <QPointer>
 
 #include <map>
+#include <memory>
 #include <string>
 
+class TEditorScriptHost;
 class TFrmMain;
+struct TNewImageParams;
 
 // The last operation that "Repeat" runs again.
 struct TRepeatData {
@@ -108,6 +111,7 @@ public:
     bool RecordDialogStep(const TCommand &row);
     // The row's dialog, made on first use; nullptr when none is bound.
     TDialogForm *Dialog(TCommandId id);
+    template <class T> T *DialogAs(TCommandId id) { return qobject_cast<T *>(Dialog(id)); }
     // Before the window goes: the dialogs store their values meanwhile.
     void DestroyDialogs();
     // A document is about to close: no dialog may keep working on it.
@@ -127,6 +131,9 @@ public:
     // ------------------------------------------------ handlers
     // File
     void Open();
+    // "New": a document of the dialog's size, resolution and transparency;
+    // false when it could not be made (the user was told why).
+    bool NewImage(TNewImageParams &params);
     void Duplicate();
     void DuplicateSynchronized();
     void Save();
@@ -166,6 +173,8 @@ public:
     void ToggleAutoToneMap();
     void AboutProgram();
     void AboutLibrary();
+    // What the script dialogs run through.
+    TEditorScriptHost &ScriptHost();
     // The copy handed to the sibling editor: base + "_lm.png", or
     // base + "_lm(n).png" for the first free n from 2.
     static std::string SiblingCopyName(const std::string &fileName);
@@ -180,6 +189,7 @@ public:
     void RefreshMain() override;
     void StartColorPicking(std::function<void(int x, int y, TColor colour)> pick) override;
     void StopColorPicking() override;
+    void SetImageOverlay(const TShapeData *shape, const TRectF &imageRect) override;
     bool ColorPicking() const { return bool(FPick); }
 
 signals:
@@ -198,6 +208,8 @@ private:
     TFrmMain &FWindow;
     QString FSibling;
     TImageFrameChild *FCommandFrame = nullptr;
+    std::unique_ptr<TEditorScriptHost> FScriptHost;
+    QPointer<TImageFrameChild> FOverlayFrame;
     std::map<TCommandId, QPointer<TDialogForm>> FDialogs;
     std::function<void(int, int, TColor)> FPick;
     struct TSubscriber {

@@ -2,6 +2,8 @@
 #include "app/commands/MainActions.h"
 
 #include "app/Main.h"
+#include "app/MessageBox.h"
+#include "filters/GeometryParams.h"
 
 #include <QTimer>
 
@@ -9,6 +11,21 @@ void TMainActions::Open()
 {
     OpenImage(FWindow, nullptr, {});
     UpdateMainWindow(umAll);
+}
+
+bool TMainActions::NewImage(TNewImageParams &params)
+{
+    THdrImage image;
+    ClearLastError();
+    if (!Apply(image, WholeRect, params)) {
+        ShowMessageBox(Caption(cmNew), QString::fromStdString(LastError()), mkError);
+        return false;
+    }
+    // The colour only tells the document whether it has alpha.
+    const TColor32 colour = params.AlphaTransparency ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    NewDocument(*FWindow.Frames(), image, colour, float(params.PpiThousandths / 1000.0));
+    UpdateMainWindow(umAll);
+    return true;
 }
 
 void TMainActions::Duplicate()

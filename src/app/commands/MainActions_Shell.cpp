@@ -3,6 +3,7 @@
 
 #include "app/Main.h"
 #include "view/MultiFrame.h"
+#include "view/tools/VirtOverlay.h"
 
 #include <QMouseEvent>
 
@@ -69,6 +70,17 @@ void TMainActions::StartColorPicking(std::function<void(int x, int y, TColor col
 void TMainActions::StopColorPicking()
 {
     FPick = nullptr;
+}
+
+void TMainActions::SetImageOverlay(const TShapeData *shape, const TRectF &imageRect)
+{
+    // Removed from the document that shows it, even when another is active
+    // by now.
+    if (FOverlayFrame && (!shape || FOverlayFrame != ActiveFrame()))
+        SetViewOverlay(*FOverlayFrame->ImageBox, nullptr, EmptyRectF);
+    FOverlayFrame = shape ? ActiveFrame() : nullptr;
+    if (FOverlayFrame)
+        SetViewOverlay(*FOverlayFrame->ImageBox, shape, imageRect);
 }
 
 void TMainActions::AttachFrame(TImageFrameChild *frame)

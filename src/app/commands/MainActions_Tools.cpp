@@ -1,6 +1,7 @@
 // The Tools, Tool palette, Settings and About menus.
 #include "app/commands/MainActions.h"
 
+#include "app/EditorScriptHost.h"
 #include "app/Main.h"
 #include "image/HdrProgress.h"
 #include "io/FileFormats.h"
@@ -34,10 +35,11 @@ void TMainActions::Browse(int mode)
     TImageFrameChild *frame = ActiveFrame();
     if (!frame || IsBusy())
         return;
+    // The folder is read on the first use: with no file to go to, the
+    // buttons and entries learn it now.
     const std::string target = BrowseTarget(&frame->Document(), mode);
-    if (target.empty() || !ConfirmSave(FWindow, &frame->Document()))
-        return;
-    OpenImage(FWindow, &frame->Document(), target);
+    if (!target.empty() && ConfirmSave(FWindow, &frame->Document()))
+        OpenImage(FWindow, &frame->Document(), target);
     UpdateMainWindow(umAll);
 }
 
@@ -83,6 +85,13 @@ void TMainActions::OpenWithSibling()
 {
     OpenWithSibling(ActiveFrame());
     UpdateMainWindow(umAll);
+}
+
+TEditorScriptHost &TMainActions::ScriptHost()
+{
+    if (!FScriptHost)
+        FScriptHost = std::make_unique<TEditorScriptHost>(FWindow);
+    return *FScriptHost;
 }
 
 void TMainActions::SetTool(int tool)

@@ -2,6 +2,7 @@
 
 #include "adjust/ColorAdjust.h"
 #include "adjust/ToneCurves.h"
+#include "dialogs/DlgManager.h"
 #include "dialogs/SliderEx.h"
 #include "image/HdrOps.h"
 #include "image/HdrProgress.h"
@@ -71,7 +72,8 @@ bool TAdjustPanel::OwnStep(const TUndoList &list, TPositions *positions)
 
 void TAdjustPanel::SyncFromDocument(const TImageFrameChild *document)
 {
-    const bool usable = document && document->HasImage && document->Document().HdrState != 1;
+    // A dialog's preview owns the newest undo step while it is open.
+    const bool usable = document && document->HasImage && document->Document().HdrState != 1 && OpenDialogCount() == 0;
     TPositions p{};
     if (document && document->HasImage)
         OwnStep(document->Document().UndoList, &p);
@@ -85,7 +87,7 @@ void TAdjustPanel::SyncFromDocument(const TImageFrameChild *document)
 void TAdjustPanel::Apply()
 {
     TImageFrameChild *frame = ActiveDocument ? ActiveDocument() : nullptr;
-    if (FSyncing || !frame || !frame->HasImage || frame->Document().HdrState == 1 || IsBusy())
+    if (FSyncing || !frame || !frame->HasImage || frame->Document().HdrState == 1 || IsBusy() || OpenDialogCount() > 0)
         return;
     TImageDocument &doc = frame->Document();
     const TPositions p = Positions();
