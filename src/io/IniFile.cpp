@@ -86,7 +86,11 @@ bool TIniFile::Load(const std::string &path)
 void TIniFile::SetText(const std::string &text)
 {
     FLines.clear();
-    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    // Byte-order marks: more than one comes from tools that add theirs to
+    // a file that had one; the first line is read without any of them.
+    size_t start = 0;
+    while (text.compare(start, 3, "\xEF\xBB\xBF") == 0)
+        start += 3;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)

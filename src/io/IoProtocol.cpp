@@ -50,6 +50,12 @@ template <class T> T Get(const uint8_t *p)
 
 } // namespace
 
+bool ReplyIsSound(const TReply &r, TOperation op)
+{
+    return r.Magic == Magic && r.Version == Version && r.Operation == op && r.Ok <= 1 &&
+           r.ErrorBytes <= MaxErrorBytes && r.MetadataBytes <= MaxMetadataBytes;
+}
+
 bool EncodeMetadata(const TMetadata &list, std::string &bytes)
 {
     bytes.clear();

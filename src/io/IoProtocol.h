@@ -115,6 +115,10 @@ static_assert(sizeof(TMessage) == 16 && sizeof(TRequest) == 64 && sizeof(TReply)
 TExtraFields PackExtra(const TFreeExtraData &extra);
 void UnpackExtra(const TExtraFields &fields, TFreeExtraData &extra);
 
+// The reply's fixed part answers a request of kind `op` and announces an
+// error text and a metadata list within the limits above.
+bool ReplyIsSound(const TReply &reply, TOperation op);
+
 // The list as bytes; false when it exceeds the limits above.
 bool EncodeMetadata(const TMetadata &list, std::string &bytes);
 // False (and `list` untouched) when the bytes are not a complete list

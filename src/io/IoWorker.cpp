@@ -365,8 +365,7 @@ public:
         TReply &r = answer.Reply;
         if (!Receive(&r, sizeof(r)))
             return false;
-        if (r.Magic != Magic || r.Version != Version || r.Operation != FOp || r.Ok > 1 ||
-            r.ErrorBytes > MaxErrorBytes || r.MetadataBytes > MaxMetadataBytes)
+        if (!ReplyIsSound(r, FOp))
             return Conclude(rdDamaged);
         answer.Error.resize(r.ErrorBytes);
         std::vector<uint8_t> metadata(size_t(r.MetadataBytes));

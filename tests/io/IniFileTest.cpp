@@ -46,6 +46,20 @@ TEST_F(IniFileTest, KeepsWhatItDoesNotKnow)
                           "\n[Dialogs]\nDemo=0A\n");
 }
 
+TEST_F(IniFileTest, ByteOrderMarksBeforeTheFirstLineAreSkipped)
+{
+    // Found by fuzzing: with two marks the first section was not seen, and
+    // after a save (one mark gone) it was.
+    for (const char *text : {"\xEF\xBB\xBF[Main]\nKey=1\n", "\xEF\xBB\xBF\xEF\xBB\xBF[Main]\nKey=1\n"}) {
+        TIniFile ini, reread;
+        ini.SetText(text);
+        EXPECT_EQ(ini.ReadString("Main", "Key", "E!"), "1") << text;
+        EXPECT_EQ(ini.Text(), "[Main]\nKey=1\n");
+        reread.SetText(ini.Text());
+        EXPECT_EQ(reread.Text(), ini.Text());
+    }
+}
+
 TEST_F(IniFileTest, FirstOfDuplicateKeysCountsAndLineBreaksCannotForgeKeys)
 {
     TIniFile ini;
