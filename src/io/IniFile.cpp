@@ -96,7 +96,9 @@ void TIniFile::SetText(const std::string &text)
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
+        // Files that went through two line-end conversions end lines with
+        // "\r\r\n": the whole run is the line's end.
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         FLines.push_back(std::move(line));
         start = end + 1;
