@@ -6,6 +6,7 @@
 #include "app/window/StatusBar.h"
 #include "app/window/WindowPanels.h"
 #include "dialogs/scripts/FrmBatchScript.h"
+#include "image/HdrProgress.h"
 #include "view/ImgData.h"
 
 #include "RunProcess.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -216,6 +218,53 @@ TEST_F(ScriptDialogsTest, BreakStopsTheRunAndKeepsWhatWasWritten)
     d->OkButton()->click();
     EXPECT_EQ(d->LastResult(), TBatchResult::Stopped);
     EXPECT_FALSE(d->isVisible());
+}
+
+// Break while an operation works on the second file: the operation ends
+// early and its half-done image is never saved, and the first file stays as
+// a full run writes it.
+TEST_F(ScriptDialogsTest, BreakDuringAnOperationKeepsTheWrittenFilesWhole)
+{
+    TTempDir in, outDialog, outCommand;
+    CopySources(in.Path());
+    auto script = [&](const std::string &out) {
+        return "define source \"" + in.Path() + "\"\ndefine destination \"" + out +
+               "\" .png index\nnegative\nmessage next\ngaussianblur 6\n";
+    };
+    TFrmBatchScript *d = Show(Batch, QString::fromStdString(script(outDialog.Path())));
+    // A clock a second ahead at each look: every row reports its progress,
+    // and each report lets the window handle the user's click.
+    double now = 0;
+    SetProgressClock([&] { return now += 1; });
+    // After the second file's message the user waits for the blur to show
+    // its progress, then clicks "Break".
+    QTimer user;
+    user.setInterval(0);
+    int messages = 0, clicks = 0;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (messages < 2 || !ProgressOpen())
+            return;
+        ++clicks;
+        user.stop();
+        QTest::mouseClick(d->OkButton(), Qt::LeftButton);
+    });
+    user.start();
+    OnMessage = [&](const std::string &) { ++messages; };
+    d->OkButton()->click();
+    SetProgressClock(nullptr);
+    EXPECT_EQ(d->LastResult(), TBatchResult::Stopped);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(messages, 2);
+    EXPECT_EQ(outDialog.Names(), std::vector<std::string>{"bmpsuite_g_rgb24_000.png"});
+
+    TTempDir scripts;
+    WriteBytes(scripts.File("script.txt"), script(outCommand.Path()));
+    const TProcessResult r = RunProcess({LUMINI_EXE, "-batch", scripts.File("script.txt")});
+    ASSERT_EQ(r.ExitCode, 0) << r.StdErr;
+    ASSERT_EQ(outCommand.Names().size(), 3u);
+    const std::string full = ReadBytes(outCommand.File("bmpsuite_g_rgb24_000.png"));
+    ASSERT_FALSE(full.empty());
+    EXPECT_TRUE(ReadBytes(outDialog.File("bmpsuite_g_rgb24_000.png")) == full);
 }
 
 TEST_F(ScriptDialogsTest, BatchOnTheActiveDocumentIsOneUndoStep)

@@ -21,7 +21,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class TAdjustShell : public TDialogShell {
@@ -83,11 +85,13 @@ protected:
         SetDialogStateHooks(nullptr, nullptr);
     }
 
-    // What the menu command does: record the undo step, then show the
-    // dialog (built on first use, reused afterwards).
-    template <class T> T *Open(const QString &caption, int kind = ukArea)
+    // What the menu command does: record the undo step (none for "New"),
+    // then show the dialog (built on first use, reused afterwards).
+    template <class T> T *Open(const QString &caption, std::optional<TUndoKind> kind = ukArea)
     {
-        EXPECT_TRUE(DialogDoc.SaveUndo(TUndoKind(kind), caption));
+        if (kind) {
+            EXPECT_TRUE(DialogDoc.SaveUndo(*kind, caption));
+        }
         T *dialog = Existing<T>();
         if (!dialog) {
             dialog = NewDialog<T>();
@@ -98,9 +102,10 @@ protected:
     }
     template <class T> T *Existing()
     {
+        // The dialog of exactly that class, not of one derived from it.
         for (auto &d : Dialogs)
-            if (auto *t = dynamic_cast<T *>(d.get()))
-                return t;
+            if (TFrmCustomDlg *dialog = d.get(); typeid(*dialog) == typeid(T))
+                return static_cast<T *>(dialog);
         return nullptr;
     }
     // Destroys the dialogs, as the program does at its end.

@@ -1,8 +1,7 @@
-// Every filter, geometry and script dialog lays out its controls inside the
-// window without overlaps. With LUMINI_SCREENSHOT_DIR set to a folder, each
-// dialog is also saved there as a picture (scripts/dialog-screenshots.sh
-// runs this under Xvfb).
+// Every filter, geometry and script dialog as the user sees it
+// (DialogLook.h), over a photo.
 #include "DialogFixture.h"
+#include "DialogLook.h"
 
 #include "dialogs/filters/FrmBlur.h"
 #include "dialogs/filters/FrmDenoise.h"
@@ -17,9 +16,6 @@
 #include "dialogs/geometry/FrmResize.h"
 #include "dialogs/geometry/FrmRotate.h"
 #include "dialogs/scripts/FrmBatchScript.h"
-
-#include <QDir>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -40,6 +36,7 @@ class FilterDialogLayoutTest : public DialogFixture {};
 
 TEST_F(FilterDialogLayoutTest, ControlsLieInsideAndApart)
 {
+    LoadPhoto(Doc.Image);
     const std::vector<TLayoutCase> cases{
         {"Soften", 4, Maker<TFrmSoften>()},
         {"Blur", 4, Maker<TFrmBlur>()},
@@ -56,7 +53,6 @@ TEST_F(FilterDialogLayoutTest, ControlsLieInsideAndApart)
         {"Vector script", -1, Maker<TFrmVectorScript>()},
         {"Batch script", -1, Maker<TFrmBatchScript>()},
     };
-    const QString folder = qEnvironmentVariable("LUMINI_SCREENSHOT_DIR");
     for (const TLayoutCase &c : cases) {
         SCOPED_TRACE(c.Caption.toStdString());
         if (c.Kind >= 0) {
@@ -66,30 +62,11 @@ TEST_F(FilterDialogLayoutTest, ControlsLieInsideAndApart)
         d->Execute();
         if (auto *script = qobject_cast<TFrmVectorScript *>(d.get()))
             script->SetText("define source \"/photos\"\nresize 50 x 50 percent\ngaussianblur 2");
+        if (auto *rotate = qobject_cast<TFrmRotate *>(d.get()))
+            TypeInto(rotate->AngleField(), "-12.5");
         QApplication::processEvents();
         EXPECT_EQ(d->windowTitle(), c.Caption);
-        const QRect client = d->rect();
-        std::vector<QWidget *> widgets;
-        for (QObject *o : d->children())
-            if (auto *w = qobject_cast<QWidget *>(o); w && w->isVisible())
-                widgets.push_back(w);
-        ASSERT_GE(widgets.size(), 4u);
-        for (size_t i = 0; i < widgets.size(); ++i) {
-            const QRect r = widgets[i]->geometry();
-            EXPECT_TRUE(client.contains(r)) << widgets[i]->objectName().toStdString();
-            // Texts are not cut: a label is as large as its text.
-            if (auto *t = qobject_cast<TSimpleText *>(widgets[i])) {
-                EXPECT_GE(r.width(), t->TextSize().width()) << t->Caption().toStdString();
-            }
-            for (size_t j = i + 1; j < widgets.size(); ++j)
-                EXPECT_FALSE(r.intersects(widgets[j]->geometry()))
-                    << widgets[i]->objectName().toStdString() << " / " << widgets[j]->objectName().toStdString();
-        }
-        if (!folder.isEmpty()) {
-            QString name = c.Caption;
-            name.replace(' ', '_');
-            d->grab().save(QDir(folder).filePath(name + ".png"));
-        }
+        LookAtDialog(d.get());
         d->CancelButton()->click();
     }
 }

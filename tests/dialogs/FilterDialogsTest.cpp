@@ -3,6 +3,7 @@
 // controls stand for, Cancel gives the image back bit for bit, and the
 // accepted values come back in the next use and the next session.
 #include "DialogFixture.h"
+#include "ShownValues.h"
 
 #include "dialogs/filters/FrmBlur.h"
 #include "dialogs/filters/FrmDenoise.h"
@@ -159,23 +160,6 @@ std::vector<TFilterCase> FilterCases()
     };
 }
 
-// Every value a user can set in the dialog, in creation order.
-std::vector<int64_t> ControlValues(QWidget *dialog)
-{
-    std::vector<int64_t> values;
-    for (QObject *o : dialog->children()) {
-        if (auto *s = qobject_cast<TSlider *>(o))
-            values.push_back(s->Position(0));
-        else if (auto *b = qobject_cast<QAbstractButton *>(o); b && b->isCheckable())
-            values.push_back(b->isChecked());
-        else if (auto *c = qobject_cast<QComboBox *>(o))
-            values.push_back(c->currentIndex());
-        else if (auto *k = qobject_cast<TColorDropDown *>(o))
-            values.push_back(k->Color());
-    }
-    return values;
-}
-
 class FilterDialogsTest : public DialogFixture {
 protected:
     void Reset(const TRect &area)
@@ -245,13 +229,13 @@ TEST_F(FilterDialogsTest, AcceptedValuesComeBackUnderTheDialogsName)
         SCOPED_TRACE(c.Name);
         Reset(c.Area);
         std::unique_ptr<TFrmCustomFilter> dialog(c.Make());
-        const std::vector<int64_t> defaults = ControlValues(dialog.get());
+        const std::vector<double> defaults = ShownValues(dialog.get());
         ASSERT_TRUE(Dialogs.SaveUndo(ukArea, c.Caption));
         dialog->Execute();
         c.Drive(dialog.get());
         dialog->SetDirectPreview(true);
         dialog->OkButton()->click();
-        const std::vector<int64_t> accepted = ControlValues(dialog.get());
+        const std::vector<double> accepted = ShownValues(dialog.get());
         ASSERT_NE(accepted, defaults);
 
         // Cancel after a change: the next use shows the accepted values.
@@ -259,13 +243,13 @@ TEST_F(FilterDialogsTest, AcceptedValuesComeBackUnderTheDialogsName)
         dialog->Execute();
         DragSliderTo(dialog->findChild<TSlider *>(), dialog->findChild<TSlider *>()->Min());
         dialog->CancelButton()->click();
-        EXPECT_EQ(ControlValues(dialog.get()), accepted);
+        EXPECT_EQ(ShownValues(dialog.get()), accepted);
 
         // The next session: a new dialog made from what the old one left.
         dialog.reset();
         ASSERT_TRUE(Stored.count(names.at(c.Name)));
         dialog.reset(c.Make());
-        EXPECT_EQ(ControlValues(dialog.get()), accepted);
+        EXPECT_EQ(ShownValues(dialog.get()), accepted);
         // Expensive filters still open without "Direct preview".
         ASSERT_TRUE(Dialogs.SaveUndo(ukArea, c.Caption));
         dialog->Execute();
@@ -305,28 +289,28 @@ TEST_F(FilterDialogsTest, ResetGivesTheDenoisersTheirStartValues)
 {
     std::unique_ptr<TFrmDenoise> denoise;
     Open(denoise, "Denoise");
-    const std::vector<int64_t> start = ControlValues(denoise.get());
+    const std::vector<double> start = ShownValues(denoise.get());
     for (const TFilterCase &c : FilterCases())
         if (std::string(c.Name) == "denoise fast")
             c.Drive(denoise.get());
     ClickOn(denoise->Variant().Full);
     denoise->PreviewButton()->click();
-    ASSERT_NE(ControlValues(denoise.get()), start);
+    ASSERT_NE(ShownValues(denoise.get()), start);
     denoise->ResetButton()->click();
-    EXPECT_EQ(ControlValues(denoise.get()), start);
+    EXPECT_EQ(ShownValues(denoise.get()), start);
     EXPECT_FALSE(denoise->PreviewShown()); // no direct preview: the preview goes
     EXPECT_TRUE(SameImage(Doc.Image, *Original));
     denoise->CancelButton()->click();
 
     std::unique_ptr<TFrmFineDenoise> fine;
     Open(fine, "Fine denoise");
-    const std::vector<int64_t> fineStart = ControlValues(fine.get());
+    const std::vector<double> fineStart = ShownValues(fine.get());
     DragSliderTo(fine->DetailsSlider(), 0);
     ClickOn(fine->ProgressiveBox());
     ClickOn(fine->PrefilteringBox());
     ClickOn(fine->Variant().Full);
     fine->ResetButton()->click();
-    EXPECT_EQ(ControlValues(fine.get()), fineStart);
+    EXPECT_EQ(ShownValues(fine.get()), fineStart);
     fine->CancelButton()->click();
 }
 

@@ -26,7 +26,7 @@ protected:
         Result.Assign(&Doc.Image);
     }
     // What the "Fade" command does before showing the dialog.
-    TFrmFade *OpenFade() { return Open<TFrmFade>(QString::fromStdString(FadeCaption(Doc.UndoList)), 5); }
+    TFrmFade *OpenFade() { return Open<TFrmFade>(QString::fromStdString(FadeCaption(Doc.UndoList)), ukFade); }
     // The operation's result with q of its effect left.
     THdrImage Faded(int percent) const
     {

@@ -43,7 +43,7 @@ TEST_F(RememberedValuesTest, SettingsFileCarriesEachDialogsStreamToTheNextStart)
     QTest::keyClick(layer->ModeBox(), Qt::Key_End);
     Click(layer->DrawOnAlpha());
     Ok(layer);
-    TFrmToneMap *tone = Open<TFrmToneMap>("Tone mapping", 1);
+    TFrmToneMap *tone = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     tone->Exposure()->setFocus();
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(tone->Exposure(), Qt::Key_Down);
@@ -79,7 +79,7 @@ TEST_F(RememberedValuesTest, SettingsFileCarriesEachDialogsStreamToTheNextStart)
     EXPECT_EQ(layer->ModeBox()->currentText(), "Color");
     EXPECT_FALSE(layer->DrawOnAlpha()->isChecked());
     Cancel(layer);
-    tone = Open<TFrmToneMap>("Tone mapping", 1);
+    tone = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     EXPECT_EQ(tone->Exposure()->value(), -3);
     EXPECT_TRUE(tone->Bilateral()->isChecked());
     EXPECT_TRUE(tone->Radius()->isEnabled());

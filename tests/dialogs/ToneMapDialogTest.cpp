@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ToneMapDialogTest, ControlsRulesAndRememberedValues)
 {
-    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", 1);
+    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     EXPECT_FALSE(d->DirectPreview());
     EXPECT_TRUE(d->PreviewButton()->isEnabled());
     EXPECT_EQ(d->CurveList()->currentText(), "Gamma 2.2");
@@ -92,7 +92,7 @@ TEST_F(ToneMapDialogTest, ControlsRulesAndRememberedValues)
     EXPECT_FALSE(Shell.Repeat); // not repeatable
 
     // Shown again: every value as accepted, "Direct preview" off again.
-    d = Open<TFrmToneMap>("Tone mapping", 1);
+    d = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     EXPECT_FALSE(d->DirectPreview());
     EXPECT_EQ(d->CurveList()->currentText(), "Linear");
     EXPECT_EQ(d->Exposure()->value(), 2);
@@ -115,7 +115,7 @@ TEST_F(ToneMapDialogTest, CancelAfterTheAutomaticToneMappingBringsBackTheLoadedI
 {
     AutomaticToneMapping();
     ASSERT_FALSE(SameImage(Doc.Image, Original));
-    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", 1);
+    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     EXPECT_EQ(Doc.UndoList.Count(), 1); // the automatic step is shared
     EXPECT_EQ(d->CurveList()->currentText(), "Jim & Richard");
     EXPECT_FALSE(d->WhiteBalance()->isChecked());
@@ -129,7 +129,7 @@ TEST_F(ToneMapDialogTest, CancelAfterTheAutomaticToneMappingBringsBackTheLoadedI
 TEST_F(ToneMapDialogTest, OkAfterTheAutomaticToneMappingStartsFromTheLoadedData)
 {
     AutomaticToneMapping();
-    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", 1);
+    TFrmToneMap *d = Open<TFrmToneMap>("Tone mapping", ukToneMapping);
     ChooseCurve(d, "Gamma 2.2");
     Click(d->PreviewButton());
     Ok(d);

@@ -1,21 +1,17 @@
 // Control groups shared by the filter dialogs.
 #pragma once
 
-#include "dialogs/DlgCustom.h"
+#include "dialogs/adjust/AdjustSliders.h"
 
 #include <QRadioButton>
 
 // A label showing the slider's value (the position converted by `value`)
 // above a slider whose track is filled dark up to the cursor.
 inline TSlider *AddValueSlider(TFrmCustomDlg &dialog, const QString &name, TLabelKind kind, int min, int max,
-                               int position, int gap, std::function<double(int)> value = nullptr)
+                               int position, int gap, TSliderValue value = nullptr)
 {
-    const QString format = TFrmCustomDlg::LabelText(name, kind);
-    TSimpleText *label = dialog.AddLabel(format, gap);
-    TSlider *slider = dialog.AddSlider(min, max, position, 2, false);
-    slider->SetTrackStyle(TSlider::TrackFilled);
-    slider->SetTrackColors(Mix(ControlColor(&dialog), 0x000000, 0.1), 0x333333);
-    dialog.BindLabel(label, slider, format, std::move(value));
+    TSlider *slider = AddLabelledSlider(dialog, name, kind, gap, min, max, position, false, std::move(value));
+    SetFilledTrack(slider, 0x333333, ShadeColor(&dialog));
     return slider;
 }
 
