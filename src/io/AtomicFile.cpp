@@ -126,8 +126,9 @@ public:
         return true;
     }
 
-    // On disk with its final permissions, then renamed over `name`.
-    bool Commit(const std::string &name, const std::string &prefix, mode_t mode, std::string &error)
+    // On disk with its final permissions, then renamed over `name` (or,
+    // without `replace`, given that name only while no file has it).
+    bool Commit(const std::string &name, const std::string &prefix, mode_t mode, bool replace, std::string &error)
     {
         fchmod(FFile.Fd, mode);
         if (fsync(FFile.Fd) != 0) {
@@ -143,7 +144,18 @@ public:
                 return false;
             }
         }
-        if (rename(FLinked.c_str(), name.c_str()) != 0) {
+        if (!replace) {
+            bool named = renameat2(AT_FDCWD, FLinked.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
+            // A file system without the flag still refuses a second link.
+            if (!named && errno == EINVAL && link(FLinked.c_str(), name.c_str()) == 0) {
+                unlink(FLinked.c_str());
+                named = true;
+            }
+            if (!named) {
+                error = errno == EEXIST ? "the file exists" : Failed("cannot name the new file");
+                return false;
+            }
+        } else if (rename(FLinked.c_str(), name.c_str()) != 0) {
             error = Failed("cannot replace the file");
             return false;
         }
@@ -177,7 +189,7 @@ void SetUnnamedTemporaryFiles(bool on)
 }
 
 bool WriteFileAtomically(const std::string &name, std::string &error,
-                         const std::function<bool(const TTemporaryFile &)> &write)
+                         const std::function<bool(const TTemporaryFile &)> &write, bool replace)
 {
     std::string folder = ExtractFileDir(name);
     if (folder.empty())
@@ -194,6 +206,10 @@ bool WriteFileAtomically(const std::string &name, std::string &error,
         error = Failed("cannot replace the file");
         return false;
     }
+    if (exists && !replace) {
+        error = "the file exists";
+        return false;
+    }
     const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
     RemoveStaleTemporaries(folder);
     const std::string prefix = TemporaryPrefix(folder, name);
@@ -205,7 +221,7 @@ bool WriteFileAtomically(const std::string &name, std::string &error,
             error = "the file could not be written";
         return false;
     }
-    if (!temporary.Commit(name, prefix, mode, error))
+    if (!temporary.Commit(name, prefix, mode, replace, error))
         return false;
     SyncFolder(folder);
     return true;

@@ -27,9 +27,11 @@ struct TTemporaryFile {
 // permissions of the file it replaces (or the usual ones for a new file) and
 // is renamed over `name`. On any failure nothing stays behind, `name` is left
 // as it was, `error` says why (a writer may set it first), and the result is
-// false.
+// false. Without `replace` an existing `name` fails the write ("the file
+// exists"), tested by the rename itself, so that a file another process
+// created meanwhile is never replaced.
 bool WriteFileAtomically(const std::string &name, std::string &error,
-                         const std::function<bool(const TTemporaryFile &temporary)> &write);
+                         const std::function<bool(const TTemporaryFile &temporary)> &write, bool replace = true);
 
 // Unnamed temporary files are used where the file system has them; off
 // forces named ones (for tests of the fallback).
