@@ -35,7 +35,6 @@
 #include <array>
 #include <functional>
 #include <random>
-#include <set>
 
 namespace {
 
@@ -130,15 +129,13 @@ void Preview(TDialogForm *dialog)
 
 TEST_F(DialogCommandsTest, EveryRowRunsACommandOrOpensADialog)
 {
-    // "Stroke and fill" is bound with its dialog by the painting code.
-    const std::set<TCommandId> elsewhere{cmStrokeAndFill};
     QStringList unbound;
     for (int i = cmNone + 1; i < cmCommandCount; ++i) {
         const TCommand &row = Command(TCommandId(i));
         if (row.Id != TCommandId(i))
             unbound << QStringLiteral("row %1 holds %2").arg(i).arg(int(row.Id));
         // The two submenu entries only open their submenus.
-        else if (!row.Bound() && i != cmShapeMenu && i != cmTransformMenu && !elsewhere.count(row.Id))
+        else if (!row.Bound() && i != cmShapeMenu && i != cmTransformMenu)
             unbound << row.Caption;
     }
     EXPECT_TRUE(unbound.isEmpty()) << unbound.join(", ").toStdString();

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include "TempDir.h"
+#include "ViewShot.h"
 
 #include <gtest/gtest.h>
 
@@ -210,17 +211,6 @@ namespace {
 bool IsWhite(QRgb c)
 {
     return qRed(c) == 255 && qGreen(c) == 255 && qBlue(c) == 255;
-}
-
-// The view as shown; saved as name.png when LUMINI_SCREENSHOTS names a
-// folder (to look at under Xvfb).
-QImage Shot(QWidget *view, const char *name)
-{
-    QApplication::processEvents();
-    const QImage shot = view->grab().toImage();
-    if (const QByteArray folder = qgetenv("LUMINI_SCREENSHOTS"); !folder.isEmpty())
-        shot.save(QString::fromUtf8(folder) + "/" + name + ".png");
-    return shot;
 }
 
 } // namespace

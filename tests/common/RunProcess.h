@@ -49,19 +49,19 @@ inline std::vector<char *> Pointers(const std::vector<std::string> &strings)
     return p;
 }
 
-// Starts the program with its output discarded; the caller waits for it.
-// With `ownGroup` it leads a process group of its own, which then stands
-// for a terminal's foreground job (kill(-pid, SIGINT) is Ctrl+C). -1 when
-// it could not start.
+// Starts the program with its output appended to `output` (discarded by
+// default); the caller waits for it. With `ownGroup` it leads a process
+// group of its own, which then stands for a terminal's foreground job
+// (kill(-pid, SIGINT) is Ctrl+C). -1 when it could not start.
 inline pid_t StartProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {},
-                          bool ownGroup = false)
+                          bool ownGroup = false, const std::string &output = "/dev/null")
 {
     const std::vector<std::string> vars = Environment(env);
     std::vector<char *> argv = Pointers(args), envp = Pointers(vars);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     if (ownGroup) {

@@ -197,7 +197,8 @@ bool TMainActions::RecordDialogStep(const TCommand &row)
         if (recorded && frame->Document().UndoList.CurrentItem() == before)
             frame->DialogDocument.RestoreUndo();
         break;
-    case dsSnapshot: recorded = ::SaveUndo(*frame, ukTool, row.Caption.toStdString(), WholeRect); break;
+    // The dialog grows the snapshot to the area it works on.
+    case dsSnapshot: recorded = frame->DialogDocument.SaveUndo(ukTool, row.Caption); break;
     case dsFade: {
         // Named after the step being faded: "Fade Gaussian blur".
         QString name = FadeCaption();
