@@ -1,5 +1,5 @@
 // Conversions between library bitmaps and the float raster, and the whole
-// -convert process, on 6000 x 4000 images.
+// -convert and -thumbnail processes, on 6000 x 4000 images.
 #include "io/FreeHdr.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -62,36 +63,59 @@ void BM_HdrToBitmap8(benchmark::State &state)
     }
 }
 
-// The whole program converting a 6000 x 4000 OpenEXR file to PNG.
-void BM_ConvertProcessExrToPng(benchmark::State &state)
+// A 6000 x 4000 OpenEXR file with values beyond 1, made once.
+std::string BigExr()
 {
-    if (!Ready())
-        return state.SkipWithError("no image library");
     const std::string dir = std::filesystem::temp_directory_path() / "lumini-bench";
     std::filesystem::create_directories(dir);
-    const std::string exr = dir + "/big.exr", png = dir + "/big.png";
+    const std::string exr = dir + "/big.exr";
     if (!std::filesystem::exists(exr)) {
         const THdrImage img = Gradient();
         TFreeExtraData extra;
         extra.HdrState = 1;
         SaveImageFile(&img, exr, extra);
     }
+    return exr;
+}
+
+// Times the whole program run with these arguments.
+void BenchProgram(benchmark::State &state, std::vector<std::string> args)
+{
+    if (!Ready())
+        return state.SkipWithError("no image library");
+    args.insert(args.begin(), LUMINI_EXE);
+    std::vector<char *> argv;
+    for (std::string &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     for (auto _ : state) {
-        std::string exe = LUMINI_EXE;
-        char *argv[] = {exe.data(), const_cast<char *>("-convert"), const_cast<char *>(exr.c_str()),
-                        const_cast<char *>(png.c_str()), nullptr};
         pid_t pid;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
             return state.SkipWithError("cannot start the program");
         int status = 0;
         waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return state.SkipWithError("conversion failed");
+            return state.SkipWithError("the program failed");
     }
+}
+
+// The whole program converting a 6000 x 4000 OpenEXR file to PNG.
+void BM_ConvertProcessExrToPng(benchmark::State &state)
+{
+    const std::string exr = BigExr();
+    BenchProgram(state, {"-convert", exr, exr.substr(0, exr.size() - 4) + ".png"});
+}
+
+// A file manager's thumbnail of that file, 256 pixels wide.
+void BM_ThumbnailProcessExr(benchmark::State &state)
+{
+    const std::string exr = BigExr();
+    BenchProgram(state, {"-thumbnail", "256", exr, exr.substr(0, exr.size() - 4) + "-256.png"});
 }
 
 } // namespace
 
 BENCHMARK(BM_BitmapToHdr)->Arg(24)->Arg(96)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HdrToBitmap8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertProcessExrToPng)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConvertProcessExrToPng)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ThumbnailProcessExr)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

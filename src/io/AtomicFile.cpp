@@ -126,8 +126,9 @@ public:
         return true;
     }
 
-    // On disk with its final permissions, then renamed over `name`.
-    bool Commit(const std::string &name, const std::string &prefix, mode_t mode, std::string &error)
+    // On disk with its final permissions, then renamed over `name` (or,
+    // without `replace`, given that name only while no file has it).
+    bool Commit(const std::string &name, const std::string &prefix, mode_t mode, bool replace, std::string &error)
     {
         fchmod(FFile.Fd, mode);
         if (fsync(FFile.Fd) != 0) {
@@ -143,7 +144,18 @@ public:
                 return false;
             }
         }
-        if (rename(FLinked.c_str(), name.c_str()) != 0) {
+        if (!replace) {
+            bool named = renameat2(AT_FDCWD, FLinked.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
+            // A file system without the flag still refuses a second link.
+            if (!named && errno == EINVAL && link(FLinked.c_str(), name.c_str()) == 0) {
+                unlink(FLinked.c_str());
+                named = true;
+            }
+            if (!named) {
+                error = errno == EEXIST ? "the file exists" : Failed("cannot name the new file");
+                return false;
+            }
+        } else if (rename(FLinked.c_str(), name.c_str()) != 0) {
             error = Failed("cannot replace the file");
             return false;
         }
@@ -179,13 +191,14 @@ void SetUnnamedTemporaryFiles(bool on)
 struct TAtomicFile::TState {
     std::string Name, Folder, Prefix;
     mode_t Mode = 0;
+    bool Replace = true;
     TTemporary Temporary;
 };
 
 TAtomicFile::TAtomicFile() = default;
 TAtomicFile::~TAtomicFile() = default;
 
-bool TAtomicFile::Open(const std::string &name, std::string &error, int mode)
+bool TAtomicFile::Open(const std::string &name, std::string &error, int mode, bool replace)
 {
     FState.reset();
     std::string folder = ExtractFileDir(name);
@@ -203,9 +216,14 @@ bool TAtomicFile::Open(const std::string &name, std::string &error, int mode)
         error = Failed("cannot replace the file");
         return false;
     }
+    if (exists && !replace) {
+        error = "the file exists";
+        return false;
+    }
     auto state = std::make_unique<TState>();
     state->Name = name;
     state->Folder = folder;
+    state->Replace = replace;
     state->Mode = mode >= 0 ? mode_t(mode) : exists ? (old.st_mode & 07777) : NewFileMode();
     RemoveStaleTemporaries(folder);
     state->Prefix = TemporaryPrefix(folder, name);
@@ -233,17 +251,17 @@ bool TAtomicFile::Commit(std::string &error)
         return false;
     }
     const std::unique_ptr<TState> state = std::move(FState);
-    if (!state->Temporary.Commit(state->Name, state->Prefix, state->Mode, error))
+    if (!state->Temporary.Commit(state->Name, state->Prefix, state->Mode, state->Replace, error))
         return false;
     SyncFolder(state->Folder);
     return true;
 }
 
 bool WriteFileAtomically(const std::string &name, std::string &error,
-                         const std::function<bool(const TTemporaryFile &)> &write)
+                         const std::function<bool(const TTemporaryFile &)> &write, bool replace)
 {
     TAtomicFile file;
-    if (!file.Open(name, error))
+    if (!file.Open(name, error, -1, replace))
         return false;
     if (!write(file.File())) {
         if (error.empty())

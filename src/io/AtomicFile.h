@@ -28,9 +28,11 @@ struct TTemporaryFile {
 // permissions of the file it replaces (or the usual ones for a new file) and
 // is renamed over `name`. On any failure nothing stays behind, `name` is left
 // as it was, `error` says why (a writer may set it first), and the result is
-// false.
+// false. Without `replace` an existing `name` fails the write ("the file
+// exists"), tested by the rename itself, so that a file another process
+// created meanwhile is never replaced.
 bool WriteFileAtomically(const std::string &name, std::string &error,
-                         const std::function<bool(const TTemporaryFile &temporary)> &write);
+                         const std::function<bool(const TTemporaryFile &temporary)> &write, bool replace = true);
 
 // The same steps for content written piece by piece (between the events
 // of an editor): Open makes the temporary file, the caller writes to File(),
@@ -44,8 +46,8 @@ public:
     TAtomicFile &operator=(const TAtomicFile &) = delete;
 
     // mode: permissions of the new file; -1 for those of the file it
-    // replaces (or the usual ones for a new file).
-    bool Open(const std::string &name, std::string &error, int mode = -1);
+    // replaces (or the usual ones for a new file). `replace` as above.
+    bool Open(const std::string &name, std::string &error, int mode = -1, bool replace = true);
     bool IsOpen() const { return bool(FState); }
     const TTemporaryFile &File() const;
     // Always ends the writer; false with `error` set when the file could

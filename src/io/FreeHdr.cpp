@@ -742,19 +742,22 @@ bool SaveImageFile(const THdrImage *image, const std::string &name, TFreeExtraDa
         extra.Error = "no image writer is available";
         return false;
     }
-    return WriteFileAtomically(name, extra.Error, [&](const TTemporaryFile &target) {
-        try {
-            if (IsLibraryLoaded()) {
-                TImageSource rows(*image);
-                return UsesIoWorker() ? SaveInWorker(*image, name, target.Fd, extra)
-                                      : SaveWithLibrary(rows, name, target.Fd, extra);
+    return WriteFileAtomically(
+        name, extra.Error,
+        [&](const TTemporaryFile &target) {
+            try {
+                if (IsLibraryLoaded()) {
+                    TImageSource rows(*image);
+                    return UsesIoWorker() ? SaveInWorker(*image, name, target.Fd, extra)
+                                          : SaveWithLibrary(rows, name, target.Fd, extra);
+                }
+                if (extra.Format == fi::FIF_UNKNOWN)
+                    extra.Format = FormatFromExtension(name);
+                return Codec().Write(*image, target.Name, extra);
+            } catch (const std::bad_alloc &) {
+                extra.Error = "not enough memory to save the image";
+                return false;
             }
-            if (extra.Format == fi::FIF_UNKNOWN)
-                extra.Format = FormatFromExtension(name);
-            return Codec().Write(*image, target.Name, extra);
-        } catch (const std::bad_alloc &) {
-            extra.Error = "not enough memory to save the image";
-            return false;
-        }
-    });
+        },
+        extra.Replace);
 }

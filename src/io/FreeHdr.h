@@ -24,6 +24,7 @@ struct TFreeExtraData {
     int32_t Flags = 0;
     float Gamma = 0;
     TMetadata Metadata;
+    bool Replace = true;         // a save may replace an existing file
     std::string Error;           // why the last load or save failed
     int64_t NonFiniteValues = 0; // NaN and infinities the last load replaced
 };

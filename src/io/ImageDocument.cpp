@@ -78,7 +78,7 @@ bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet)
     return true;
 }
 
-bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet)
+bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet, bool replace)
 {
     PendingMessage().clear();
     ClearLastError();
@@ -91,6 +91,7 @@ bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet)
     extra.ResolutionX = extra.ResolutionY = document->Resolution;
     extra.HdrState = document->HdrState;
     extra.Metadata = document->Metadata;
+    extra.Replace = replace;
     if (extra.Format == fi::FIF_JPEG)
         extra.Flags = IsLibraryLoaded() ? (fi::JPEG_OPTIMIZE | fi::JPEG_QUALITYSUPERB) : 90;
     if (extra.Alpha && !FormatSupportsAlpha(name)) {

@@ -59,7 +59,9 @@ TFileFolders &FileFolders();
 // the message is kept in PendingMessage() in every case and the reason in
 // LastError() (image/LastError.h).
 bool LoadDocument(TImageDocument &document, const std::string &name, bool quiet);
-bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet);
+// Without `replace` an existing file fails the save, also one that another
+// process creates while this one writes.
+bool SaveDocument(TImageDocument *document, const std::string &name, bool quiet, bool replace = true);
 
 // Browsing through the image files of the document's folder: mode 0 first,
 // 1 previous, 2 next, 3 last.

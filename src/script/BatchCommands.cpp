@@ -369,7 +369,7 @@ bool SaveBatchTarget(TScriptHost &host, TImageDocument *document, const std::str
     } else if (!IsWritableImageName(name)) {
         Fail("not a format the program writes");
     } else {
-        saved = SaveDocument(document, name, true);
+        saved = SaveDocument(document, name, true, overwrite);
         host.DocumentChanged(*document, false);
     }
     if (!saved)

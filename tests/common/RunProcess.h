@@ -2,6 +2,8 @@
 // standard error.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -74,6 +76,21 @@ inline pid_t StartProcess(const std::vector<std::string> &args, const std::vecto
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// The full name of a program on the PATH (RunProcess starts no shell);
+// empty when there is none.
+inline std::string FindProgram(const std::string &name)
+{
+    const char *path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0, end; start <= folders.size(); start = end + 1) {
+        end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0)
+            return folder + "/" + name;
+    }
+    return {};
 }
 
 inline TProcessResult RunProcess(const std::vector<std::string> &args, const std::vector<std::string> &env = {})

@@ -28,8 +28,8 @@ TEST(CommandLineTest, HelpListsEveryModeAndNeedsNoDisplay)
         EXPECT_EQ(r.StdErr, "") << option;
         for (const char *usage :
              {"lumini [IMAGE]", "lumini -convert SOURCE DESTINATION [tmnone|tmgamma|tmreinhard|tmjimandrichard]",
-              "lumini -batch SCRIPT [FILE ...]", "lumini -vector SCRIPT SOURCE DESTINATION", "lumini --version",
-              "Exit codes:"})
+              "lumini -batch SCRIPT [FILE ...]", "lumini -vector SCRIPT SOURCE DESTINATION",
+              "lumini -thumbnail SIZE SOURCE DESTINATION.png", "lumini --version", "Exit codes:"})
             EXPECT_NE(r.StdOut.find(usage), std::string::npos) << option << " lacks " << usage;
     }
 }

@@ -17,16 +17,6 @@ namespace {
 
 const std::string AppId = LUMINI_APP_ID;
 
-// The full name of a program on the PATH; empty when there is none.
-std::string FindProgram(const std::string &name)
-{
-    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    for (std::string folder; std::getline(path, folder, ':');)
-        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0)
-            return folder + "/" + name;
-    return {};
-}
-
 TProcessResult RunTool(const std::string &name, std::vector<std::string> args, std::vector<std::string> env = {})
 {
     const std::string program = FindProgram(name);
@@ -96,6 +86,21 @@ TEST(InstallTest, EveryDesktopFileLandsInItsPlaceAndPassesTheValidators)
         EXPECT_EQ(PngSize(share + "/icons/hicolor/" + folder + "/apps/" + AppId + ".png"), std::make_pair(size, size))
             << folder;
     }
+
+    // The thumbnailer's command, run as a file manager runs it.
+    const std::string thumbnailer = share + "/thumbnailers/" + AppId + ".thumbnailer";
+    EXPECT_EQ(DesktopValue(thumbnailer, "MimeType"), "image/x-exr;image/vnd.radiance;");
+    std::istringstream exec(DesktopValue(thumbnailer, "Exec"));
+    std::vector<std::string> command;
+    for (std::string word; exec >> word;)
+        command.push_back(word == "lumini" ? prefix.File("bin/lumini")
+                          : word == "%s"   ? "64"
+                          : word == "%i"   ? TestData("openexr_BrightRings_half_over1000.exr")
+                          : word == "%o"   ? prefix.File("thumbnail")
+                                           : word);
+    const TProcessResult thumbnail = RunProcess(command, {"DISPLAY="});
+    EXPECT_EQ(thumbnail.ExitCode, 0) << thumbnail.StdErr;
+    EXPECT_EQ(PngSize(prefix.File("thumbnail")), std::make_pair(64, 64));
 
     // The shared MIME database built from the installed package knows
     // Radiance files by name and by content.

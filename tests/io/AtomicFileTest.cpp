@@ -261,3 +261,39 @@ TEST_F(AtomicFileTest, AFullDiskFailsTheSaveAndKeepsTheOldFile)
     });
     EXPECT_EQ(failure, "");
 }
+
+TEST_F(AtomicFileTest, WithoutReplaceAnExistingFileStaysEvenOneCreatedWhileWriting)
+{
+    const std::string name = Dir.File("a.txt");
+    const auto mine = [](const TTemporaryFile &file) { return WriteText(file, "mine"); };
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        SetUnnamedTemporaryFiles(unnamed);
+        WriteBytes(name, "theirs");
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(name, error, mine, false));
+        EXPECT_EQ(error, "the file exists");
+        EXPECT_EQ(ReadBytes(name), "theirs");
+
+        // Another process creates the file between the check and the rename.
+        std::filesystem::remove(name);
+        error.clear();
+        EXPECT_FALSE(WriteFileAtomically(
+            name, error,
+            [&](const TTemporaryFile &file) {
+                WriteBytes(name, "theirs");
+                return mine(file);
+            },
+            false));
+        EXPECT_EQ(error, "the file exists");
+        EXPECT_EQ(ReadBytes(name), "theirs");
+        EXPECT_EQ(Dir.Names(), std::vector<std::string>{"a.txt"});
+
+        std::filesystem::remove(name);
+        error.clear();
+        EXPECT_TRUE(WriteFileAtomically(name, error, mine, false)) << error;
+        EXPECT_EQ(ReadBytes(name), "mine");
+        EXPECT_EQ(Dir.Names(), std::vector<std::string>{"a.txt"});
+        std::filesystem::remove(name);
+    }
+}

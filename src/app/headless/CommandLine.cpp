@@ -2,6 +2,7 @@
 
 #include "app/headless/Convert.h"
 #include "app/headless/ScriptCommands.h"
+#include "app/headless/Thumbnail.h"
 #include "io/FreeHdr.h"
 #include "io/FreeImageApi.h"
 
@@ -94,7 +95,11 @@ std::string HelpText()
            "      Runs a batch script; the FILEs are its sources when it defines none.\n  " +
            VectorUsage +
            "\n"
-           "      Draws a vector script onto SOURCE and saves the result as DESTINATION.\n"
+           "      Draws a vector script onto SOURCE and saves the result as DESTINATION.\n  " +
+           ThumbnailUsage +
+           "\n"
+           "      Writes a PNG preview whose longer side is SIZE pixels, tone-mapping\n"
+           "      high-precision input (the file managers' thumbnailer).\n"
            "  lumini --help | -h\n"
            "      Prints this help.\n"
            "  lumini --version\n"
@@ -140,5 +145,7 @@ TCommandLine RunCommandLineModes(const std::vector<std::string> &args)
         return {converted, {}};
     if (const int scripted = RunScriptCommandLine(args); scripted >= 0)
         return {scripted, {}};
+    if (const int thumbnail = RunThumbnailCommandLine(args); thumbnail >= 0)
+        return {thumbnail, {}};
     return EditorArguments(args);
 }

@@ -1,7 +1,7 @@
 // The program's command line, read before any window exists.
 //
 //   lumini [QT OPTION ...] [--] [IMAGE]          the editor
-//   lumini -convert | -batch | -vector ...       modes without a window
+//   lumini -convert | -batch | -vector | -thumbnail ...   modes without a window
 //   lumini --help | -h | --version
 //
 // Everything but the editor runs without a display. The editor accepts

@@ -68,11 +68,9 @@ int ConvertCommandLine(const std::vector<std::string> &args)
     return result;
 }
 
-bool ConvertFile(const std::string &source, const std::string &destination, TToneMapMode toneMapMode,
-                 std::string &error)
+bool LoadToneMapped(const std::string &source, TToneMapMode toneMapMode, THdrImage &image, TFreeExtraData &extra,
+                    std::string &error)
 {
-    TFreeExtraData extra;
-    THdrImage image;
     CheckFileExtension = false;
     if (!LoadImageFile(&image, source, extra)) {
         error = "cannot load \"" + source + "\": " + extra.Error;
@@ -86,6 +84,16 @@ bool ConvertFile(const std::string &source, const std::string &destination, TTon
         ToneMapImage(image, toneMapMode, false, 0, WholeRect);
         extra.HdrState = 0;
     }
+    return true;
+}
+
+bool ConvertFile(const std::string &source, const std::string &destination, TToneMapMode toneMapMode,
+                 std::string &error)
+{
+    TFreeExtraData extra;
+    THdrImage image;
+    if (!LoadToneMapped(source, toneMapMode, image, extra, error))
+        return false;
     extra.Format = -1;
     if (!SaveImageFile(&image, destination, extra)) {
         error = "cannot save \"" + destination + "\": " + extra.Error;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "adjust/ToneMap.h"
+#include "io/FreeHdr.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ int ConvertCommandLine(const std::vector<std::string> &args);
 // The curve of a keyword ("tmnone", "tmgamma", "tmreinhard",
 // "tmjimandrichard", any letter case); `fallback` for anything else.
 TToneMapMode ToneMapFromName(const std::string &name, TToneMapMode fallback);
+// Loads a file for a command-line mode: replaced values are said on standard
+// error, an alpha channel that nothing uses is dropped and high-precision
+// data tone-mapped. False with `error` set when the load failed.
+bool LoadToneMapped(const std::string &source, TToneMapMode toneMapMode, THdrImage &image, TFreeExtraData &extra,
+                    std::string &error);
 // True when the destination was written; otherwise `error` says why.
 bool ConvertFile(const std::string &source, const std::string &destination, TToneMapMode toneMapMode,
                  std::string &error);
