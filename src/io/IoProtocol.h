@@ -129,4 +129,10 @@ bool DecodeMetadata(const uint8_t *bytes, size_t size, TMetadata &list);
 // deleter unmaps it. Empty on failure.
 std::shared_ptr<void> MapRing(int fd);
 
+// Writes every byte (a write interrupted by a signal goes on); false on
+// any other failure, with errno set.
+bool WriteAll(int fd, const void *data, size_t size);
+// Reads exactly `size` bytes; false at the end of the file or on failure.
+bool ReadAll(int fd, void *data, size_t size);
+
 } // namespace io_protocol
