@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs with apt whatever the build, the tests and the editor need and
 # this machine does not have yet. Safe to run again: it installs nothing
-# when everything is present.
+# when everything is present. "--fuzz" adds what scripts/fuzz.sh needs.
 set -euo pipefail
 
 packages=(
@@ -12,6 +12,11 @@ packages=(
   xvfb xauth xdotool
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev parallel
 )
+
+# scripts/fuzz.sh also needs clang and its fuzzer runtime; the tests do not.
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -188,9 +188,19 @@ void SetUnnamedTemporaryFiles(bool on)
     UnnamedFiles() = on;
 }
 
-bool WriteFileAtomically(const std::string &name, std::string &error,
-                         const std::function<bool(const TTemporaryFile &)> &write, bool replace)
+struct TAtomicFile::TState {
+    std::string Name, Folder, Prefix;
+    mode_t Mode = 0;
+    bool Replace = true;
+    TTemporary Temporary;
+};
+
+TAtomicFile::TAtomicFile() = default;
+TAtomicFile::~TAtomicFile() = default;
+
+bool TAtomicFile::Open(const std::string &name, std::string &error, int mode, bool replace)
 {
+    FState.reset();
     std::string folder = ExtractFileDir(name);
     if (folder.empty())
         folder = ".";
@@ -210,19 +220,53 @@ bool WriteFileAtomically(const std::string &name, std::string &error,
         error = "the file exists";
         return false;
     }
-    const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
+    auto state = std::make_unique<TState>();
+    state->Name = name;
+    state->Folder = folder;
+    state->Replace = replace;
+    state->Mode = mode >= 0 ? mode_t(mode) : exists ? (old.st_mode & 07777) : NewFileMode();
     RemoveStaleTemporaries(folder);
-    const std::string prefix = TemporaryPrefix(folder, name);
-    TTemporary temporary;
-    if (!temporary.Create(folder, prefix, mode, error))
+    state->Prefix = TemporaryPrefix(folder, name);
+    if (!state->Temporary.Create(folder, state->Prefix, state->Mode, error))
         return false;
-    if (!write(temporary.File())) {
+    FState = std::move(state);
+    return true;
+}
+
+const TTemporaryFile &TAtomicFile::File() const
+{
+    static const TTemporaryFile none;
+    return FState ? FState->Temporary.File() : none;
+}
+
+void TAtomicFile::Close()
+{
+    FState.reset();
+}
+
+bool TAtomicFile::Commit(std::string &error)
+{
+    if (!FState) {
+        error = "the file could not be written";
+        return false;
+    }
+    const std::unique_ptr<TState> state = std::move(FState);
+    if (!state->Temporary.Commit(state->Name, state->Prefix, state->Mode, state->Replace, error))
+        return false;
+    SyncFolder(state->Folder);
+    return true;
+}
+
+bool WriteFileAtomically(const std::string &name, std::string &error,
+                         const std::function<bool(const TTemporaryFile &)> &write, bool replace)
+{
+    TAtomicFile file;
+    if (!file.Open(name, error, -1, replace))
+        return false;
+    if (!write(file.File())) {
         if (error.empty())
             error = "the file could not be written";
         return false;
     }
-    if (!temporary.Commit(name, prefix, mode, replace, error))
-        return false;
-    SyncFolder(folder);
-    return true;
+    return file.Commit(error);
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 struct TTemporaryFile {
@@ -32,6 +33,33 @@ struct TTemporaryFile {
 // created meanwhile is never replaced.
 bool WriteFileAtomically(const std::string &name, std::string &error,
                          const std::function<bool(const TTemporaryFile &temporary)> &write, bool replace = true);
+
+// The same steps for content written piece by piece (between the events
+// of an editor): Open makes the temporary file, the caller writes to File(),
+// Commit flushes and renames it over the name. A writer destroyed or opened
+// again before Commit leaves nothing behind.
+class TAtomicFile {
+public:
+    TAtomicFile();
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile &) = delete;
+    TAtomicFile &operator=(const TAtomicFile &) = delete;
+
+    // mode: permissions of the new file; -1 for those of the file it
+    // replaces (or the usual ones for a new file). `replace` as above.
+    bool Open(const std::string &name, std::string &error, int mode = -1, bool replace = true);
+    bool IsOpen() const { return bool(FState); }
+    const TTemporaryFile &File() const;
+    // Always ends the writer; false with `error` set when the file could
+    // not be completed (`name` is then left as it was).
+    bool Commit(std::string &error);
+    // Drops the temporary file.
+    void Close();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
+};
 
 // Unnamed temporary files are used where the file system has them; off
 // forces named ones (for tests of the fallback).

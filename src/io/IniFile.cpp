@@ -86,13 +86,19 @@ bool TIniFile::Load(const std::string &path)
 void TIniFile::SetText(const std::string &text)
 {
     FLines.clear();
-    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    // Byte-order marks: more than one comes from tools that add theirs to
+    // a file that had one; the first line is read without any of them.
+    size_t start = 0;
+    while (text.compare(start, 3, "\xEF\xBB\xBF") == 0)
+        start += 3;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
+        // Files that went through two line-end conversions end lines with
+        // "\r\r\n": the whole run is the line's end.
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         FLines.push_back(std::move(line));
         start = end + 1;

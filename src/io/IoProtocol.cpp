@@ -2,8 +2,10 @@
 
 #include "io/FreeHdr.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace io_protocol {
 
@@ -49,6 +51,12 @@ template <class T> T Get(const uint8_t *p)
 }
 
 } // namespace
+
+bool ReplyIsSound(const TReply &r, TOperation op)
+{
+    return r.Magic == Magic && r.Version == Version && r.Operation == op && r.Ok <= 1 &&
+           r.ErrorBytes <= MaxErrorBytes && r.MetadataBytes <= MaxMetadataBytes;
+}
 
 bool EncodeMetadata(const TMetadata &list, std::string &bytes)
 {
@@ -117,6 +125,36 @@ std::shared_ptr<void> MapRing(int fd)
         munmap(p, RingBytes);
         return {};
     }
+}
+
+bool WriteAll(int fd, const void *data, size_t size)
+{
+    const auto *p = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void *data, size_t size)
+{
+    auto *p = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
 }
 
 } // namespace io_protocol

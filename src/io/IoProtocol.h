@@ -115,6 +115,10 @@ static_assert(sizeof(TMessage) == 16 && sizeof(TRequest) == 64 && sizeof(TReply)
 TExtraFields PackExtra(const TFreeExtraData &extra);
 void UnpackExtra(const TExtraFields &fields, TFreeExtraData &extra);
 
+// The reply's fixed part answers a request of kind `op` and announces an
+// error text and a metadata list within the limits above.
+bool ReplyIsSound(const TReply &reply, TOperation op);
+
 // The list as bytes; false when it exceeds the limits above.
 bool EncodeMetadata(const TMetadata &list, std::string &bytes);
 // False (and `list` untouched) when the bytes are not a complete list
@@ -124,5 +128,11 @@ bool DecodeMetadata(const uint8_t *bytes, size_t size, TMetadata &list);
 // Maps the ring (shared, read-write, populated up front); the pointer's
 // deleter unmaps it. Empty on failure.
 std::shared_ptr<void> MapRing(int fd);
+
+// Writes every byte (a write interrupted by a signal goes on); false on
+// any other failure, with errno set.
+bool WriteAll(int fd, const void *data, size_t size);
+// Reads exactly `size` bytes; false at the end of the file or on failure.
+bool ReadAll(int fd, void *data, size_t size);
 
 } // namespace io_protocol

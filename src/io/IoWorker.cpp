@@ -75,21 +75,6 @@ int NewMemoryFile(const char *name)
     return memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
 }
 
-bool WriteAll(int fd, const void *data, size_t size)
-{
-    const auto *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // The request as the worker reads it from its memory file, sealed so that
 // nothing changes it any more; -1 with `error` set on failure.
 int WriteRequest(TOperation op, const TFreeExtraData &extra, const THdrImage *image, const std::string &name,
@@ -365,8 +350,7 @@ public:
         TReply &r = answer.Reply;
         if (!Receive(&r, sizeof(r)))
             return false;
-        if (r.Magic != Magic || r.Version != Version || r.Operation != FOp || r.Ok > 1 ||
-            r.ErrorBytes > MaxErrorBytes || r.MetadataBytes > MaxMetadataBytes)
+        if (!ReplyIsSound(r, FOp))
             return Conclude(rdDamaged);
         answer.Error.resize(r.ErrorBytes);
         std::vector<uint8_t> metadata(size_t(r.MetadataBytes));

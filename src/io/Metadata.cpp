@@ -153,7 +153,8 @@ int64_t MetadataMemorySize(const TMetadata &list)
 std::pair<uint32_t, uint32_t> FloatToRational(float x)
 {
     const double n = std::nearbyint(double(x));
-    const auto clampU32 = [](double v) { return v <= 0 ? 0u : v >= 4294967295.0 ? 4294967295u : uint32_t(v); };
+    // Not a number gives 0: converting it would be undefined.
+    const auto clampU32 = [](double v) { return !(v > 0) ? 0u : v >= 4294967295.0 ? 4294967295u : uint32_t(v); };
     if (std::fabs(double(x) - n) >= 0.01)
         return {clampU32(std::nearbyint(100.0 * double(x))), 100u};
     return {clampU32(n), 1u};

@@ -345,6 +345,17 @@ bool RunImageCommand(TScriptHost &host, const std::string &word, const std::stri
 
 } // namespace
 
+bool ParseBatchCommand(const std::string &line, const TImageDocument &document, const TOperation *&operation,
+                       TOpRecord &record)
+{
+    const TOptionalOp op = ParseImageCommand(Token(0, line), line, document);
+    if (!op)
+        return false;
+    operation = op->Op;
+    record = op->Record;
+    return true;
+}
+
 std::string BatchMessageText(const std::string &line)
 {
     std::string text = line;

@@ -1,6 +1,7 @@
 // The command table of the batch script (used by Batch.cpp).
 #pragma once
 
+#include "app/headless/Operations.h"
 #include "script/ScriptHost.h"
 
 #include <string>
@@ -18,6 +19,12 @@ inline constexpr const char *BatchPositions[] = {"topleft",     "topcenter",  "t
 // open or save failed, or an operation ran out of memory (the host was
 // told, except for a cancelled dialog).
 bool RunBatchCommand(TScriptHost &host, const std::string &line, bool fileMode);
+
+// The image operation a normalised command line names, with its record as
+// the document would receive it; false for any other line (also open,
+// save, message) and for arguments that do not read.
+bool ParseBatchCommand(const std::string &line, const TImageDocument &document, const TOperation *&operation,
+                       TOpRecord &record);
 
 // The quiet save of a batch run: replaces an existing file only with
 // overwrite. On failure the host is shown "Unable to save image" with the

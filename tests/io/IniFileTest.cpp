@@ -46,6 +46,23 @@ TEST_F(IniFileTest, KeepsWhatItDoesNotKnow)
                           "\n[Dialogs]\nDemo=0A\n");
 }
 
+TEST_F(IniFileTest, ByteOrderMarksAndRepeatedLineEndsAreSkipped)
+{
+    // Found by fuzzing: with two marks the first section was not seen, and
+    // after a save (one mark gone) it was.
+    // Likewise "\r\r\n" line ends: the value read kept a "\r" that the
+    // next save dropped.
+    for (const char *text :
+         {"\xEF\xBB\xBF[Main]\nKey=1\n", "\xEF\xBB\xBF\xEF\xBB\xBF[Main]\nKey=1\n", "[Main]\r\r\nKey=1\r\r\n"}) {
+        TIniFile ini, reread;
+        ini.SetText(text);
+        EXPECT_EQ(ini.ReadString("Main", "Key", "E!"), "1") << text;
+        EXPECT_EQ(ini.Text(), "[Main]\nKey=1\n");
+        reread.SetText(ini.Text());
+        EXPECT_EQ(reread.Text(), ini.Text());
+    }
+}
+
 TEST_F(IniFileTest, FirstOfDuplicateKeysCountsAndLineBreaksCannotForgeKeys)
 {
     TIniFile ini;

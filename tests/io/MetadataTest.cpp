@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <tuple>
 
@@ -101,6 +102,11 @@ TEST(Metadata, RationalsAndSizes)
     EXPECT_EQ(FloatToRational(72.5f), (std::pair<uint32_t, uint32_t>{7250, 100}));
     EXPECT_EQ(FloatToRational(96.004f), (std::pair<uint32_t, uint32_t>{96, 1}));
     EXPECT_EQ(FloatToRational(72.25f), (std::pair<uint32_t, uint32_t>{7225, 100}));
+    // Found by fuzzing the raw EXIF update: a resolution that is not a
+    // number was converted to an integer (undefined).
+    EXPECT_EQ(FloatToRational(std::nanf("")), (std::pair<uint32_t, uint32_t>{0, 1}));
+    EXPECT_EQ(FloatToRational(-HUGE_VALF), (std::pair<uint32_t, uint32_t>{0, 1}));
+    EXPECT_EQ(FloatToRational(HUGE_VALF), (std::pair<uint32_t, uint32_t>{4294967295u, 1}));
     EXPECT_EQ(RationalToFloat(600, 2), 300.0f);
     EXPECT_EQ(RationalToFloat(1, 0), 0.0f);
     EXPECT_EQ(FormatMemorySize(1, false), "1 byte");
