@@ -157,13 +157,21 @@ void AutoEqualize(THdrImage &image, const TRect &rect, float margin)
     TRect r = rect;
     if (!ClipToImage(r, image))
         return;
-    float lo = 1, hi = 0;
-    ForEachPixel(image, InnerRect(r, margin), [&](const TPixelHdr &p) {
-        const float m = ColorMean(p);
-        lo = std::min(lo, m);
-        hi = std::max(hi, m);
-    });
-    ApplyLevels(image, 1, lo, hi, 0, 1, r);
+    struct TRange {
+        float Lo = 1, Hi = 0;
+    } range;
+    ReducePixels(
+        image, InnerRect(r, margin), range,
+        [](TRange &part, const TPixelHdr &p) {
+            const float m = ColorMean(p);
+            part.Lo = std::min(part.Lo, m);
+            part.Hi = std::max(part.Hi, m);
+        },
+        [](TRange &acc, const TRange &part) {
+            acc.Lo = std::min(acc.Lo, part.Lo);
+            acc.Hi = std::max(acc.Hi, part.Hi);
+        });
+    ApplyLevels(image, 1, range.Lo, range.Hi, 0, 1, r);
 }
 
 void AutoWhiteBalance(THdrImage &image, const TRect &rect, float margin)

@@ -3,8 +3,8 @@
 // modes share.
 //
 // Shared rules: the rectangle is clipped to the image and nothing happens
-// when the result is empty; rows are visited top to bottom, pixels left to
-// right; only blue, green and red change, never alpha. Neutral or invalid
+// when the result is empty; rows are visited in bands on every core
+// (image/HdrOps.h); only blue, green and red change, never alpha. Neutral or invalid
 // parameters leave the image as it is.
 //
 // Two grey measures, which differ: luminosity = 0.3 red + 0.59 green + 0.11

@@ -46,3 +46,15 @@ private:
     F FCurve;
     std::unique_ptr<TSlot[]> FSlots;
 };
+
+// A memo per colour channel, for curves applied to blue, green and red.
+template <class F> struct TRgbCurveMemo {
+    TRgbCurveMemo(F blue, F green, F red) : Blue(blue), Green(green), Red(red) {}
+    template <class P> void Map(P &p)
+    {
+        p.Blue = Blue(p.Blue);
+        p.Green = Green(p.Green);
+        p.Red = Red(p.Red);
+    }
+    TCurveMemo<F> Blue, Green, Red;
+};

@@ -74,6 +74,15 @@ struct TCounter {
         if (f > 0)
             Bins[size_t(i) + 1] += f;
     }
+
+    void Merge(const TCounter &part)
+    {
+        for (size_t i = 0; i < Bins.size(); ++i)
+            Bins[i] += part.Bins[i];
+        Sum += part.Sum;
+        Min = std::min(Min, part.Min);
+        Max = std::max(Max, part.Max);
+    }
 };
 
 inline float ChannelValue(const TPixelHdr &p, int channel)
@@ -116,26 +125,35 @@ void THistogramHdr::Compute(const THdrImage &image, const TRect &rect, int stepX
     stepY = std::max(stepY, 1);
 
     int channels[5], count = 0;
-    TCounter counters[5];
     for (int c = 0; c < 5; ++c)
-        if (FChannels & HistoChannelBit(c)) {
-            channels[count] = c;
-            counters[count].Bins.assign(size_t(FBinCount) + HistoFirstBin, 0.0);
-            ++count;
-        }
+        if (FChannels & HistoChannelBit(c))
+            channels[count++] = c;
     const float binScale = float(FBinCount - 1);
 
-    ForEachRow(image, r, [&](TRawHdr row, int left, int right, int y) {
-        if ((y - r.Top) % stepY != 0)
-            return;
-        for (int x = left; x < right; x += stepX)
-            for (int k = 0; k < count; ++k)
-                counters[k].Add(ChannelValue(row[x], channels[k]), binScale);
-    });
+    // One counter per channel and band, the bands' counts added in band
+    // order. Bands of at least a 64th of the rows keep the partial bins to
+    // a few dozen copies however tall the image is.
+    std::vector<TCounter> counters(static_cast<size_t>(count));
+    for (TCounter &counter : counters)
+        counter.Bins.assign(size_t(FBinCount) + HistoFirstBin, 0.0);
+    ReduceRows(
+        image, r, counters,
+        [&](std::vector<TCounter> &part, TRawHdr row, int left, int right, int y) {
+            if ((y - r.Top) % stepY != 0)
+                return;
+            for (int x = left; x < right; x += stepX)
+                for (int k = 0; k < count; ++k)
+                    part[size_t(k)].Add(ChannelValue(row[x], channels[k]), binScale);
+        },
+        [](std::vector<TCounter> &acc, const std::vector<TCounter> &part) {
+            for (size_t k = 0; k < acc.size(); ++k)
+                acc[k].Merge(part[k]);
+        },
+        std::max(DefaultBandRows, (r.Height() + 63) / 64));
 
     const double n = double((r.Width() + stepX - 1) / stepX) * double((r.Height() + stepY - 1) / stepY);
     for (int k = 0; k < count; ++k) {
-        const TCounter &counter = counters[k];
+        const TCounter &counter = counters[size_t(k)];
         THistoArray &a = Array(channels[k]);
         for (size_t i = HistoFirstBin; i < a.size(); ++i)
             a[i] = float(counter.Bins[i]);
@@ -219,12 +237,8 @@ void ApplyLevelsRGB(THdrImage &image, const TLevelsChannel &blue, const TLevelsC
         return;
     }
     // A gamma takes a power per value: remember the results (exact).
-    TCurveMemo fb(mb), fg(mg), fr(mr);
-    ForEachPixel(image, rect, [&](TPixelHdr &p) {
-        p.Blue = fb(p.Blue);
-        p.Green = fg(p.Green);
-        p.Red = fr(p.Red);
-    });
+    TPerSlot<TRgbCurveMemo<TLevelsMap>> memos(mb, mg, mr);
+    ForEachPixelWith(image, rect, memos, [](TPixelHdr &p, TRgbCurveMemo<TLevelsMap> &m) { m.Map(p); });
 }
 
 void ApplyLevels(THdrImage &image, float gamma, float inLow, float inHigh, float outLow, float outHigh,

@@ -1,8 +1,8 @@
 // Histogram of a float image and the levels operation.
 //
 // Shared rules: the rectangle is clipped to the image and nothing happens
-// when the result is empty; rows are visited top to bottom, pixels left to
-// right. The levels operations change blue, green and red only, never alpha.
+// when the result is empty; rows are visited in bands on every core
+// (image/HdrOps.h). The levels operations change blue, green and red only, never alpha.
 //
 // Channel numbers: 0 blue, 1 green, 2 red, 3 alpha, 4 luminosity (any other
 // number means 4). Luminosity is ColorLuminosity: 0.3 red + 0.59 green +

@@ -196,18 +196,20 @@ template <int M> void LayerRows(const TPixelHdr &colour, THdrImage &image, const
         // Under one top colour each channel's result depends on the bottom
         // value alone: remember the powers per value (exact, TCurveMemo).
         const auto channel = [](float t) { return [t](float b) { return BlendChannel<M>(b, t); }; };
-        TCurveMemo fb(channel(colour.Blue)), fg(channel(colour.Green)), fr(channel(colour.Red));
-        const auto result = [&](const TPixelHdr &p) {
-            TPixelHdr r = p;
-            r.Blue = fb(p.Blue);
-            r.Green = fg(p.Green);
-            r.Red = fr(p.Red);
-            return r;
-        };
+        using TMemo = TRgbCurveMemo<decltype(channel(0.0f))>;
+        TPerSlot<TMemo> memos(channel(colour.Blue), channel(colour.Green), channel(colour.Red));
         if (over)
-            ForEachPixel(image, rect, [&](TPixelHdr &p) { CompositeOverAlpha(result(p), p, w); });
+            ForEachPixelWith(image, rect, memos, [w](TPixelHdr &p, TMemo &m) {
+                TPixelHdr r = p;
+                m.Map(r);
+                CompositeOverAlpha(r, p, w);
+            });
         else
-            ForEachPixel(image, rect, [&](TPixelHdr &p) { CompositeKeepAlpha(result(p), p, w); });
+            ForEachPixelWith(image, rect, memos, [w](TPixelHdr &p, TMemo &m) {
+                TPixelHdr r = p;
+                m.Map(r);
+                CompositeKeepAlpha(r, p, w);
+            });
     } else if constexpr (M >= bmHue) {
         // The top colour's HSL is the same for every pixel.
         const THsl t = RGBToHSL(colour.Red, colour.Green, colour.Blue);

@@ -7,8 +7,8 @@
 // below 0 where the formula allows) pass through.
 //
 // Shared rules for ColoredLayer: the rectangle is clipped to the image and
-// nothing happens when the result is empty; rows are visited top to bottom,
-// pixels left to right; alpha changes only when compositing over alpha is
+// nothing happens when the result is empty; rows are visited in bands on
+// every core (image/HdrOps.h); alpha changes only when compositing over alpha is
 // asked for.
 #pragma once
 

@@ -20,15 +20,11 @@ template <class C> void MapChannels(THdrImage &image, const TRect &rect, const C
 }
 
 // The same for curves that take a power: their results are remembered per
-// input value (exact, see TCurveMemo).
+// input value (exact, see TCurveMemo), in memos of each thread's own.
 template <class C> void MapChannelsMemo(THdrImage &image, const TRect &rect, C b, C g, C r)
 {
-    TCurveMemo mb(b), mg(g), mr(r);
-    ForEachPixel(image, rect, [&](TPixelHdr &p) {
-        p.Blue = mb(p.Blue);
-        p.Green = mg(p.Green);
-        p.Red = mr(p.Red);
-    });
+    TPerSlot<TRgbCurveMemo<C>> memos(b, g, r);
+    ForEachPixelWith(image, rect, memos, [](TPixelHdr &p, TRgbCurveMemo<C> &m) { m.Map(p); });
 }
 
 struct TBalance {

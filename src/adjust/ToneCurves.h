@@ -2,8 +2,8 @@
 // the two levels curves, each channel on its own.
 //
 // Shared rules: the rectangle is clipped to the image and nothing happens
-// when the result is empty; rows are visited top to bottom, pixels left to
-// right; only blue, green and red change, never alpha. Three-parameter forms
+// when the result is empty; rows are visited in bands on every core
+// (image/HdrOps.h); only blue, green and red change, never alpha. Three-parameter forms
 // take blue, green, red in that order; the one-parameter forms pass the same
 // value three times. Neutral or invalid parameters leave the image as it is.
 // clamp01 below is ClampUnit and p(x, e) is PowerPositive.

@@ -56,8 +56,9 @@ void ShiftNegativeMinimum(THdrImage &image, const TRect &rect)
 template <float (*F)(float), bool Memo> void ToneMapChannels(THdrImage &image, const TRect &rect, float k)
 {
     if constexpr (Memo) {
-        TCurveMemo f(F);
-        ForEachPixel(image, rect, [k, &f](TPixelHdr &p) {
+        using TMemo = TCurveMemo<float (*)(float)>;
+        TPerSlot<TMemo> memos(F);
+        ForEachPixelWith(image, rect, memos, [k](TPixelHdr &p, TMemo &f) {
             p.Blue = f(k * p.Blue);
             p.Green = f(k * p.Green);
             p.Red = f(k * p.Red);
@@ -279,7 +280,7 @@ void LocalToneMapRows(THdrImage &image, const TRect &r, bool useLuminosity, int 
         }
     };
 
-    ForEachRowProgress(image, r, [&](TRawHdr row, int left, int, int y) {
+    ForEachRowInOrder(image, r, [&](TRawHdr row, int left, int, int y) {
         if (y > r.Top && y + R < r.Bottom)
             load(y + R);
         std::fill(sums.begin(), sums.end(), 0.0f);

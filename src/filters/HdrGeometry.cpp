@@ -12,11 +12,13 @@ namespace {
 // while the strip's rows stream through the cache.
 constexpr int TurnStrip = 8;
 
+// Bands of source strips write columns of their own in the destination.
 template <bool Clockwise> void TurnPixels(const THdrImage &source, THdrImage &destination)
 {
     const int w = source.Width(), h = source.Height();
-    const TPixelHdr *rows[TurnStrip];
-    for (int y0 = 0; y0 < h; y0 += TurnStrip) {
+    ForEachLine(0, BandCount(0, h, TurnStrip), w * TurnStrip, [&](int strip) {
+        const TPixelHdr *rows[TurnStrip];
+        const int y0 = strip * TurnStrip;
         const int n = std::min(TurnStrip, h - y0);
         for (int k = 0; k < n; ++k)
             rows[k] = source.Row(y0 + k);
@@ -33,7 +35,7 @@ template <bool Clockwise> void TurnPixels(const THdrImage &source, THdrImage &de
                     d[k] = rows[k][x];
             }
         }
-    }
+    });
 }
 
 template <bool Clockwise> bool QuarterTurn(const THdrImage &source, THdrImage &destination)
@@ -62,7 +64,7 @@ template <bool Clockwise> bool QuarterTurn(const THdrImage &source, THdrImage &d
 void FillAround(THdrImage &destination, const TRect &covered, const TPixelHdr &colour)
 {
     const int w = destination.Width();
-    for (int y = 0; y < destination.Height(); ++y) {
+    ForEachLine(0, destination.Height(), w, [&](int y) {
         TPixelHdr *row = destination.Row(y);
         if (y < covered.Top || y >= covered.Bottom || RectIsEmpty(covered)) {
             std::fill(row, row + w, colour);
@@ -70,7 +72,7 @@ void FillAround(THdrImage &destination, const TRect &covered, const TPixelHdr &c
             std::fill(row, row + covered.Left, colour);
             std::fill(row + covered.Right, row + w, colour);
         }
-    }
+    });
 }
 
 } // namespace
@@ -88,13 +90,15 @@ void FlipVertical(THdrImage &image, const TRect &rect)
     const int half = r.Height() / 2;
     // Whole rows only change places: exchanging the row addresses is enough.
     const bool wholeRows = r.Left == 0 && r.Right == image.Width();
-    for (int i = 0; i < half; ++i) {
-        const int a = r.Top + i, b = r.Bottom - 1 - i;
-        if (wholeRows)
-            image.SwapRows(a, b);
-        else
-            std::swap_ranges(image.Row(a) + r.Left, image.Row(a) + r.Right, image.Row(b) + r.Left);
+    if (wholeRows) {
+        for (int i = 0; i < half; ++i)
+            image.SwapRows(r.Top + i, r.Bottom - 1 - i);
+        return;
     }
+    ForEachLine(0, half, 2 * r.Width(), [&](int i) {
+        const int a = r.Top + i, b = r.Bottom - 1 - i;
+        std::swap_ranges(image.Row(a) + r.Left, image.Row(a) + r.Right, image.Row(b) + r.Left);
+    });
 }
 
 void Rotate180(THdrImage &image, const TRect &rect)
@@ -103,12 +107,12 @@ void Rotate180(THdrImage &image, const TRect &rect)
     if (!ClipToImage(r, image))
         return;
     const int mirror = r.Left + r.Right - 1;
-    for (int i = 0; i < r.Height() / 2; ++i) {
+    ForEachLine(0, r.Height() / 2, 2 * r.Width(), [&](int i) {
         TPixelHdr *a = image.Row(r.Top + i);
         TPixelHdr *b = image.Row(r.Bottom - 1 - i);
         for (int x = r.Left; x < r.Right; ++x)
             std::swap(a[x], b[mirror - x]);
-    }
+    });
     if (r.Height() % 2) {
         TPixelHdr *middle = image.Row(r.Top + r.Height() / 2);
         std::reverse(middle + r.Left, middle + r.Right);

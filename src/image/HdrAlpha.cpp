@@ -1,5 +1,7 @@
 #include "image/HdrAlpha.h"
 
+#include "image/HdrOps.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -44,8 +46,7 @@ void THdrAlpha::FillRect(float value, const TRect &rect)
     TRect r;
     if (!IntersectRects(rect, GetBounds(), r))
         return;
-    for (int y = r.Top; y < r.Bottom; ++y)
-        std::fill(Row(y) + r.Left, Row(y) + r.Right, value);
+    ForEachLine(r.Top, r.Bottom, r.Width(), [&](int y) { std::fill(Row(y) + r.Left, Row(y) + r.Right, value); });
 }
 
 // ---------------------------------------------------------------- through a mask
@@ -70,12 +71,12 @@ void PaintThroughMask(const THdrAlpha &mask, THdrImage &image, int x, int y, TCo
     if (!PlacedArea(mask, image, x, y, area))
         return;
     const TPixelHdr colour = PixelFromColor(color);
-    for (int j = area.Top; j < area.Bottom; ++j) {
+    ForEachLine(area.Top, area.Bottom, area.Width(), [&](int j) {
         const float *m = mask.Row(j - y) + (area.Left - x);
         TPixelHdr *row = image.Row(j) + area.Left;
         for (int i = 0; i < area.Width(); ++i)
             BlendColor(colour, row[i], m[i]);
-    }
+    });
 }
 
 void EraseThroughMask(const THdrAlpha &mask, THdrImage &image, int x, int y)
@@ -83,12 +84,12 @@ void EraseThroughMask(const THdrAlpha &mask, THdrImage &image, int x, int y)
     TRect area;
     if (!PlacedArea(mask, image, x, y, area))
         return;
-    for (int j = area.Top; j < area.Bottom; ++j) {
+    ForEachLine(area.Top, area.Bottom, area.Width(), [&](int j) {
         const float *m = mask.Row(j - y) + (area.Left - x);
         TPixelHdr *row = image.Row(j) + area.Left;
         for (int i = 0; i < area.Width(); ++i)
             row[i].Alpha = (1 - m[i]) * row[i].Alpha;
-    }
+    });
 }
 
 bool MixThroughMask(THdrImage &image, const THdrImage &saved, const TRect &rect, const THdrAlpha &mask, int x, int y)
@@ -100,12 +101,12 @@ bool MixThroughMask(THdrImage &image, const THdrImage &saved, const TRect &rect,
     const TRect placed{x, y, x + mask.Width(), y + mask.Height()};
     if (!RectInRect(rect, placed))
         return false;
-    for (int j = rect.Top; j < rect.Bottom; ++j) {
+    ForEachLine(rect.Top, rect.Bottom, rect.Width(), [&](int j) {
         const float *m = mask.Row(j - y) + (rect.Left - x);
         const TPixelHdr *s = saved.Row(j - rect.Top);
         TPixelHdr *row = image.Row(j) + rect.Left;
         for (int i = 0; i < rect.Width(); ++i)
             MixPixel(s[i], row[i], m[i]);
-    }
+    });
     return true;
 }

@@ -7,8 +7,8 @@
 //
 // Shared rules for the operations below: a mask is placed on an image with
 // its top-left corner at an image position; only the overlap of image and
-// placed mask is visited, rows top to bottom, pixels left to right; nothing
-// happens when either is empty or they do not overlap.
+// placed mask is visited, in bands of rows on every core (HdrOps.h);
+// nothing happens when either is empty or they do not overlap.
 //
 // When the drawing engine targets a mask, the level to draw travels in the
 // low 16 bits of the colour value (LevelFromColor); the alpha byte must be

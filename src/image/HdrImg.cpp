@@ -260,8 +260,7 @@ void THdrImage::Assign(const THdrImage *source)
         Changed();
     }
     const size_t bytes = size_t(FWidth) * sizeof(TPixelHdr);
-    for (int y = 0; y < FHeight; ++y)
-        std::memcpy(Row(y), source->Row(y), bytes);
+    ForEachLine(0, FHeight, FWidth, [&](int y) { std::memcpy(Row(y), source->Row(y), bytes); });
 }
 
 void THdrImage::Exchange(THdrImage *other)
@@ -288,29 +287,31 @@ void THdrImage::SetOpaque()
 
 bool THdrImage::HasTransparency() const
 {
-    for (int y = 0; y < Height(); ++y) {
-        const TPixelHdr *row = Row(y);
-        for (int x = 0; x < FWidth; ++x)
-            if (row[x].Alpha < 1)
-                return true;
-    }
-    return false;
+    return AnyPixel(*this, BoundsRect(), [](const TPixelHdr &p) { return p.Alpha < 1; });
 }
 
 namespace {
 
-// f(channel index, value) for the four channels of every pixel.
-template <class F> void ForEachChannel(const THdrImage &image, F &&f)
-{
-    for (int y = 0; y < image.Height(); ++y) {
-        TPixelHdr *row = image.Row(y);
-        for (int x = 0; x < image.Width(); ++x) {
-            TPixelHdr &p = row[x];
-            f(0, p.Blue);
-            f(1, p.Green);
-            f(2, p.Red);
-            f(3, p.Alpha);
+// Lowest and highest value of each channel, blue, green, red, alpha.
+struct TChannelRanges {
+    float Lo[4], Hi[4];
+    void Merge(const TChannelRanges &part)
+    {
+        for (int c = 0; c < 4; ++c) {
+            Lo[c] = std::min(Lo[c], part.Lo[c]);
+            Hi[c] = std::max(Hi[c], part.Hi[c]);
         }
+    }
+};
+
+// The channels of a pixel by index, blue, green, red, alpha.
+float &Channel(TPixelHdr &p, int c)
+{
+    switch (c) {
+    case 0: return p.Blue;
+    case 1: return p.Green;
+    case 2: return p.Red;
+    default: return p.Alpha;
     }
 }
 
@@ -318,71 +319,94 @@ template <class F> void ForEachChannel(const THdrImage &image, F &&f)
 
 int64_t ReplaceNonFiniteValues(THdrImage &image)
 {
+    const TRect all = image.BoundsRect();
     int64_t count = 0;
-    ForEachChannel(image, [&](int, float v) { count += !std::isfinite(v); });
+    ReducePixels(
+        image, all, count,
+        [](int64_t &part, TPixelHdr p) {
+            for (int c = 0; c < 4; ++c)
+                part += !std::isfinite(Channel(p, c));
+        },
+        [](int64_t &acc, int64_t part) { acc += part; }, false);
     if (count == 0)
         return 0;
-    float lo[4], hi[4];
-    std::fill(lo, lo + 4, std::numeric_limits<float>::infinity());
-    std::fill(hi, hi + 4, -std::numeric_limits<float>::infinity());
-    ForEachChannel(image, [&](int c, float v) {
-        if (std::isfinite(v)) {
-            lo[c] = std::min(lo[c], v);
-            hi[c] = std::max(hi[c], v);
-        }
-    });
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    TChannelRanges range{{inf, inf, inf, inf}, {-inf, -inf, -inf, -inf}};
+    ReducePixels(
+        image, all, range,
+        [](TChannelRanges &part, TPixelHdr p) {
+            for (int c = 0; c < 4; ++c) {
+                const float v = Channel(p, c);
+                if (std::isfinite(v)) {
+                    part.Lo[c] = std::min(part.Lo[c], v);
+                    part.Hi[c] = std::max(part.Hi[c], v);
+                }
+            }
+        },
+        [](TChannelRanges &acc, const TChannelRanges &part) { acc.Merge(part); }, false);
     for (int c = 0; c < 4; ++c)
-        if (lo[c] > hi[c])
-            lo[c] = hi[c] = 0;
-    ForEachChannel(image, [&](int c, float &v) {
-        if (std::isnan(v))
-            v = 0;
-        else if (std::isinf(v))
-            v = v > 0 ? hi[c] : lo[c];
+        if (range.Lo[c] > range.Hi[c])
+            range.Lo[c] = range.Hi[c] = 0;
+    ForEachLine(0, image.Height(), image.Width(), [&](int y) {
+        TPixelHdr *row = image.Row(y);
+        for (int x = 0; x < image.Width(); ++x)
+            for (int c = 0; c < 4; ++c) {
+                float &v = Channel(row[x], c);
+                if (std::isnan(v))
+                    v = 0;
+                else if (std::isinf(v))
+                    v = v > 0 ? range.Hi[c] : range.Lo[c];
+            }
     });
     return count;
 }
 
 bool THdrImage::IsOutOfRange() const
 {
-    for (int y = 0; y < Height(); ++y) {
-        const TPixelHdr *row = Row(y);
-        for (int x = 0; x < FWidth; ++x) {
-            const TPixelHdr &p = row[x];
-            if (p.Blue < 0 || p.Blue > 1 || p.Green < 0 || p.Green > 1 || p.Red < 0 || p.Red > 1)
-                return true;
-        }
-    }
-    return false;
+    return AnyPixel(*this, BoundsRect(), [](const TPixelHdr &p) {
+        return p.Blue < 0 || p.Blue > 1 || p.Green < 0 || p.Green > 1 || p.Red < 0 || p.Red > 1;
+    });
 }
 
 void THdrImage::GetMinMax(const TRect &rect, float &min, float &max) const
 {
-    float lo = 99999, hi = -99999;
-    const bool any = ForEachPixel(*this, rect, [&](const TPixelHdr &p) {
-        lo = std::min({lo, p.Blue, p.Green, p.Red});
-        hi = std::max({hi, p.Blue, p.Green, p.Red});
-    });
+    struct TRange {
+        float Lo = 99999, Hi = -99999;
+    } range;
+    const bool any = ReducePixels(
+        *this, rect, range,
+        [](TRange &part, const TPixelHdr &p) {
+            part.Lo = std::min({part.Lo, p.Blue, p.Green, p.Red});
+            part.Hi = std::max({part.Hi, p.Blue, p.Green, p.Red});
+        },
+        [](TRange &acc, const TRange &part) {
+            acc.Lo = std::min(acc.Lo, part.Lo);
+            acc.Hi = std::max(acc.Hi, part.Hi);
+        });
     if (any) {
-        min = lo;
-        max = hi;
+        min = range.Lo;
+        max = range.Hi;
     }
 }
 
 void THdrImage::GetChannelMinMax(const TRect &rect, float &minRed, float &maxRed, float &minGreen, float &maxGreen,
                                  float &minBlue, float &maxBlue) const
 {
-    float lr = 99999, hr = -99999, lg = 99999, hg = -99999, lb = 99999, hb = -99999;
-    const bool any = ForEachPixel(*this, rect, [&](const TPixelHdr &p) {
-        lr = std::min(lr, p.Red);
-        hr = std::max(hr, p.Red);
-        lg = std::min(lg, p.Green);
-        hg = std::max(hg, p.Green);
-        lb = std::min(lb, p.Blue);
-        hb = std::max(hb, p.Blue);
-    });
+    TChannelRanges range{{99999, 99999, 99999, 0}, {-99999, -99999, -99999, 0}};
+    const bool any = ReducePixels(
+        *this, rect, range,
+        [](TChannelRanges &part, const TPixelHdr &p) {
+            part.Lo[2] = std::min(part.Lo[2], p.Red);
+            part.Hi[2] = std::max(part.Hi[2], p.Red);
+            part.Lo[1] = std::min(part.Lo[1], p.Green);
+            part.Hi[1] = std::max(part.Hi[1], p.Green);
+            part.Lo[0] = std::min(part.Lo[0], p.Blue);
+            part.Hi[0] = std::max(part.Hi[0], p.Blue);
+        },
+        [](TChannelRanges &acc, const TChannelRanges &part) { acc.Merge(part); });
     if (any) {
-        minRed = lr, maxRed = hr, minGreen = lg, maxGreen = hg, minBlue = lb, maxBlue = hb;
+        minRed = range.Lo[2], maxRed = range.Hi[2], minGreen = range.Lo[1], maxGreen = range.Hi[1];
+        minBlue = range.Lo[0], maxBlue = range.Hi[0];
     }
 }
 
@@ -415,8 +439,16 @@ void CopyRect(const THdrImage *source, TRect sourceRect, THdrImage *target, int 
         return;
     const int dx = sourceRect.Left - x, dy = sourceRect.Top - y;
     const size_t bytes = size_t(dest.Width()) * sizeof(TPixelHdr);
-    for (int j = dest.Top; j < dest.Bottom; ++j)
+    const auto copyRow = [&](int j) {
         std::memmove(target->Row(j) + dest.Left, source->Row(j + dy) + dest.Left + dx, bytes);
+    };
+    // Within one image a row may be the source of another: keep the order.
+    if (source == target) {
+        for (int j = dest.Top; j < dest.Bottom; ++j)
+            copyRow(j);
+    } else {
+        ForEachLine(dest.Top, dest.Bottom, dest.Width(), copyRow);
+    }
 }
 
 void SwapRect(THdrImage *a, const TRect &rect, THdrImage *b, int x, int y)
@@ -428,8 +460,15 @@ void SwapRect(THdrImage *a, const TRect &rect, THdrImage *b, int x, int y)
     const TRect area{x, y, x + rect.Width(), y + rect.Height()};
     if (!RectInRect(area, b->BoundsRect()))
         return;
-    for (int j = 0; j < rect.Height(); ++j)
+    const auto swapRow = [&](int j) {
         std::swap_ranges(a->Row(rect.Top + j) + rect.Left, a->Row(rect.Top + j) + rect.Right, b->Row(y + j) + x);
+    };
+    if (a == b) {
+        for (int j = 0; j < rect.Height(); ++j)
+            swapRow(j);
+    } else {
+        ForEachLine(0, rect.Height(), rect.Width(), swapRow);
+    }
 }
 
 void BlendRect(const THdrImage *source, TRect sourceRect, THdrImage *target, int x, int y, TRect targetClip,
@@ -441,11 +480,17 @@ void BlendRect(const THdrImage *source, TRect sourceRect, THdrImage *target, int
     if (!CopyGeometry(source, sourceRect, target, x, y, targetClip, dest))
         return;
     const int dx = sourceRect.Left - x, dy = sourceRect.Top - y;
-    for (int j = dest.Top; j < dest.Bottom; ++j) {
+    const auto blendRow = [&](int j) {
         const TPixelHdr *src = source->Row(j + dy) + dx;
         TPixelHdr *dst = target->Row(j);
         for (int i = dest.Left; i < dest.Right; ++i)
             MixPixel(src[i], dst[i], opacity);
+    };
+    if (source == target) {
+        for (int j = dest.Top; j < dest.Bottom; ++j)
+            blendRow(j);
+    } else {
+        ForEachLine(dest.Top, dest.Bottom, dest.Width(), blendRow);
     }
 }
 

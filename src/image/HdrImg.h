@@ -14,7 +14,8 @@
 //
 // Shared rules for every operation taking an image and a rectangle: the
 // rectangle is clipped to the image first and nothing happens when the
-// result is empty; rows are visited top to bottom, pixels left to right.
+// result is empty; rows are visited in bands on every core (HdrOps.h),
+// and no result depends on the order.
 // Conversions to bytes and words round to the nearest integer, ties to even.
 #pragma once
 

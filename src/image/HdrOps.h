@@ -38,15 +38,22 @@
 // rows changed, so its caller restores the area from the undo record it
 // made before the call. Operations never throw.
 //
-// Rows: every operation visits its pixels through the helpers below, rows
-// top to bottom and pixels left to right; a parallel row engine will go
-// under these helpers, so no operation keeps a row loop of its own. They
-// stop before the next row once a stop is requested (StopRequested,
-// HdrProgress.h). The neighbourhood passes (convolution, the denoisers,
-// resampling, rotation, local tone mapping) still slide their own row
-// buffers down the image, and check the stop request themselves; they move onto a helper that hands them source
-// rows with a halo when the row engine arrives. Long operations report one
-// progress step per row (ForEachRowProgress).
+// Rows: every operation visits its pixels through the helpers below, which
+// run bands of rows on every core (RowEngine.h); within a band rows go top
+// to bottom and pixels left to right. A callback therefore writes only its
+// own row (or pixel) and keeps nothing between rows in captured variables:
+// a result gathered over the pixels (minima, sums, histograms) goes through
+// ReduceRows or ReducePixels, whose per-band partials merge in band order,
+// and scratch that is written (a curve memo, a row buffer) is one per slot
+// (TPerSlot, ForEachPixelWith). So results are the same bits at any thread
+// count. The loops stop before the next row once a stop is requested
+// (StopRequested, HdrProgress.h). The neighbourhood passes (convolution,
+// the denoisers, resampling, rotation, local tone mapping) keep loops of
+// their own that check the stop request themselves: bands that read their
+// rows plus a halo from a source no band writes, or, for a pass that still
+// slides its state down the image, the rows in order (ForEachRowInOrder).
+// Long operations report their progress by rows (ForEachRowProgress); the
+// calling thread alone reports it.
 //
 // The clipped rectangle and the row loop: the callback receives the row's
 // first pixel and the clipped columns [left, right), so `row[x]` addresses
@@ -57,7 +64,10 @@
 #include "image/HdrProgress.h"
 #include "image/LastError.h"
 #include "image/OpParams.h"
+#include "image/RowEngine.h"
 
+#include <atomic>
+#include <cstdint>
 #include <type_traits>
 
 // The frame of every Apply: the record brought into its declared ranges,
@@ -94,25 +104,53 @@ inline bool ClipToImage(TRect &r, const THdrImage &image)
     return ClipToImage(r, &image);
 }
 
+// Below this many pixels a loop's bands all run on the calling thread:
+// waking the pool would cost more than a brush stamp or a small preview.
+inline constexpr int64_t ParallelPixels = 4096;
+
+// The engine's options for a loop over `width` x `rows` pixels.
+inline TBandOptions BandOptionsFor(int width, int rows, bool progress = false, bool stoppable = true)
+{
+    return {progress, stoppable, int64_t(width) * rows >= ParallelPixels};
+}
+
 template <class F> bool ForEachRow(const THdrImage &image, TRect rect, F &&f)
 {
     if (!ClipToImage(rect, image))
         return false;
-    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y)
-        f(image.Row(y), rect.Left, rect.Right, y);
+    RunBands(rect.Top, rect.Bottom, DefaultBandRows, BandOptionsFor(rect.Width(), rect.Height()),
+             [&](const TBand &band) {
+                 for (int y = band.Begin; y < band.End && !StopRequested(); ++y)
+                     f(image.Row(y), rect.Left, rect.Right, y);
+             });
     return true;
 }
 
+// One progress step per row, reported by the calling thread.
 template <class F> bool ForEachRowProgress(const THdrImage &image, TRect rect, F &&f)
 {
     if (!ClipToImage(rect, image))
         return false;
-    BeginProgress(rect.Height());
+    const TProgressScope progress(rect.Height());
+    RunBands(rect.Top, rect.Bottom, DefaultBandRows, BandOptionsFor(rect.Width(), rect.Height(), true),
+             [&](const TBand &band) {
+                 for (int y = band.Begin; y < band.End && !StopRequested(); ++y)
+                     f(image.Row(y), rect.Left, rect.Right, y);
+             });
+    return true;
+}
+
+// Rows one after another on the calling thread, with a progress step per
+// row: for a pass whose state slides down the image.
+template <class F> bool ForEachRowInOrder(const THdrImage &image, TRect rect, F &&f)
+{
+    if (!ClipToImage(rect, image))
+        return false;
+    const TProgressScope progress(rect.Height());
     for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y) {
         StepProgress(y - rect.Top);
         f(image.Row(y), rect.Left, rect.Right, y);
     }
-    EndProgress();
     return true;
 }
 
@@ -122,5 +160,97 @@ template <class F> bool ForEachPixel(const THdrImage &image, const TRect &rect, 
     return ForEachRow(image, rect, [&](TRawHdr row, int left, int right, int) {
         for (int x = left; x < right; ++x)
             f(row[x]);
+    });
+}
+
+// f(TPixelHdr &, S &) with the scratch object of the thread running the
+// pixel's band.
+template <class S, class F> bool ForEachPixelWith(const THdrImage &image, TRect rect, TPerSlot<S> &scratch, F &&f)
+{
+    if (!ClipToImage(rect, image))
+        return false;
+    RunBands(rect.Top, rect.Bottom, DefaultBandRows, BandOptionsFor(rect.Width(), rect.Height()),
+             [&](const TBand &band) {
+                 S &s = scratch[band.Slot];
+                 for (int y = band.Begin; y < band.End && !StopRequested(); ++y) {
+                     TRawHdr row = image.Row(y);
+                     for (int x = rect.Left; x < rect.Right; ++x)
+                         f(row[x], s);
+                 }
+             });
+    return true;
+}
+
+// A result gathered over the rows of the clipped rectangle. Each band's
+// partial starts as `result` (which must leave merge unchanged: 0 for a
+// sum, an empty histogram) and takes its rows through
+// f(T &partial, row, left, right, y); merge(T &acc, const T &partial) then
+// folds the partials into `result` in band order, so even float sums come
+// out the same at any thread count. A larger bandRows makes fewer partials
+// (for large ones, such as histograms); the cut depends on it alone. Not
+// stoppable: a query outside any operation (checking a loaded image).
+template <class T, class F, class M>
+bool ReduceRows(const THdrImage &image, TRect rect, T &result, F &&f, M &&merge, int bandRows = DefaultBandRows,
+                bool stoppable = true)
+{
+    if (!ClipToImage(rect, image))
+        return false;
+    const T init = result;
+    result = ReduceBands(
+        rect.Top, rect.Bottom, init,
+        [&](const TBand &band) {
+            T partial = init;
+            for (int y = band.Begin; y < band.End && !(stoppable && StopRequested()); ++y)
+                f(partial, image.Row(y), rect.Left, rect.Right, y);
+            return partial;
+        },
+        merge, bandRows, BandOptionsFor(rect.Width(), rect.Height(), false, stoppable));
+    return true;
+}
+
+// ReduceRows pixel by pixel: f(T &partial, const TPixelHdr &).
+template <class T, class F, class M>
+bool ReducePixels(const THdrImage &image, const TRect &rect, T &result, F &&f, M &&merge, bool stoppable = true)
+{
+    return ReduceRows(
+        image, rect, result,
+        [&](T &partial, const TPixelHdr *row, int left, int right, int) {
+            for (int x = left; x < right; ++x)
+                f(partial, row[x]);
+        },
+        merge, DefaultBandRows, stoppable);
+}
+
+// True when some pixel of the clipped rectangle satisfies pred; bands stop
+// looking once one is found. A query, so a stop request does not cut it
+// short.
+template <class F> bool AnyPixel(const THdrImage &image, TRect rect, F &&pred)
+{
+    if (!ClipToImage(rect, image))
+        return false;
+    std::atomic<bool> found{false};
+    RunBands(rect.Top, rect.Bottom, DefaultBandRows, BandOptionsFor(rect.Width(), rect.Height(), false, false),
+             [&](const TBand &band) {
+                 for (int y = band.Begin; y < band.End && !found.load(std::memory_order_relaxed); ++y) {
+                     const TPixelHdr *row = image.Row(y);
+                     for (int x = rect.Left; x < rect.Right; ++x)
+                         if (pred(row[x])) {
+                             found.store(true, std::memory_order_relaxed);
+                             return;
+                         }
+                 }
+             });
+    return found.load();
+}
+
+// f(y) for the rows [top, bottom) of work `width` pixels wide that is not an
+// operation (copies, conversions, masks): in bands on every core, and to
+// its end even after a stop request, since restoring an image after a stop
+// is such work.
+template <class F> void ForEachLine(int top, int bottom, int width, F &&f)
+{
+    RunBands(top, bottom, DefaultBandRows, BandOptionsFor(width, bottom - top, false, false), [&](const TBand &band) {
+        for (int y = band.Begin; y < band.End; ++y)
+            f(y);
     });
 }

@@ -11,6 +11,8 @@ namespace {
 std::atomic<bool> Stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+thread_local bool Muted = false;
+
 constexpr double FirstReportDelay = 1.2;
 constexpr double ReportInterval = 0.3;
 
@@ -44,6 +46,8 @@ TProgressState &State()
 
 void SetProgressHooks(TProgressHooks *hooks)
 {
+    if (Muted)
+        return;
     State().Hooks = hooks;
 }
 TProgressHooks *ProgressHooks()
@@ -57,6 +61,8 @@ void SetProgressClock(std::function<double()> clock)
 
 void PushBusy()
 {
+    if (Muted)
+        return;
     auto &s = State();
     if (s.BusyCount++ == 0 && s.Hooks)
         s.Hooks->BusyBegin();
@@ -64,6 +70,8 @@ void PushBusy()
 
 void PopBusy()
 {
+    if (Muted)
+        return;
     auto &s = State();
     if (s.BusyCount == 0)
         return;
@@ -73,11 +81,13 @@ void PopBusy()
 
 bool IsBusy()
 {
-    return State().BusyCount > 0;
+    return !Muted && State().BusyCount > 0;
 }
 
 void SetProgressPasses(int passes)
 {
+    if (Muted)
+        return;
     auto &s = State();
     s.Passes = std::max(1, passes);
     s.Pass = 0;
@@ -85,6 +95,8 @@ void SetProgressPasses(int passes)
 
 void BeginProgress(int steps)
 {
+    if (Muted)
+        return;
     auto &s = State();
     s.Steps = std::max(1, steps);
     s.Open = true;
@@ -100,6 +112,8 @@ void BeginProgress(int steps)
 
 void StepProgress(int position)
 {
+    if (Muted)
+        return;
     auto &s = State();
     if (!s.Open || !s.Hooks)
         return;
@@ -122,6 +136,8 @@ void StepProgress(int position)
 
 void EndProgress()
 {
+    if (Muted)
+        return;
     auto &s = State();
     if (!s.Open)
         return;
@@ -139,7 +155,12 @@ void EndProgress()
 
 bool ProgressOpen()
 {
-    return State().Open;
+    return !Muted && State().Open;
+}
+
+void MuteProgressOnThisThread()
+{
+    Muted = true;
 }
 
 void RequestStop()

@@ -4,7 +4,9 @@
 // shell shows "Processing" with a percentage, first 1.2 s after the start
 // and then at most every 0.3 s, and processes pending window events at each
 // report it receives. Headless callers install no hooks and stay silent.
-// Everything runs on one thread: this is process-wide state.
+// This is process-wide state of the thread that runs the operations: the
+// row engine's workers (RowEngine.h) mute themselves, so progress and busy
+// calls made by work nested in their bands do nothing there.
 #pragma once
 
 #include <functional>
@@ -35,6 +37,9 @@ void StepProgress(int position);
 void EndProgress();
 // True between BeginProgress and EndProgress.
 bool ProgressOpen();
+
+// Turns every call above into nothing on the calling thread, for good.
+void MuteProgressOnThisThread();
 
 // Stopping long work. RequestStop may come from a signal handler or
 // another thread (it only sets a flag). The row loops of image/HdrOps.h

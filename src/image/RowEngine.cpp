@@ -19,9 +19,11 @@ struct TJob {
     int Last = 0;
     int BandRows = 1;
     int Count = 0;
+    bool Stoppable = true;
     const std::function<void(const TBand &)> *Body = nullptr;
     std::atomic<int> Next{0};
     std::atomic<int> RowsDone{0};
+    std::atomic<bool> Failed{false};
     std::mutex ErrorLock;
     std::exception_ptr Error;
 };
@@ -31,17 +33,25 @@ struct TJob {
 thread_local bool InsideJob = false;
 thread_local int OwnSlot = 0;
 
+// Marks the calling thread as inside a job for a scope, also when the scope
+// is left by an exception.
+class TInsideJob {
+public:
+    TInsideJob() : FWas(InsideJob) { InsideJob = true; }
+    ~TInsideJob() { InsideJob = FWas; }
+    TInsideJob(const TInsideJob &) = delete;
+    TInsideJob &operator=(const TInsideJob &) = delete;
+
+private:
+    bool FWas;
+};
+
 // Takes bands until none is left, a stop is requested or a band failed.
 void RunTaken(TJob &job, int slot, bool reportProgress)
 {
     for (;;) {
-        if (StopRequested())
+        if ((job.Stoppable && StopRequested()) || job.Failed.load(std::memory_order_relaxed))
             return;
-        {
-            std::lock_guard lock(job.ErrorLock);
-            if (job.Error)
-                return;
-        }
         const int index = job.Next.fetch_add(1, std::memory_order_relaxed);
         if (index >= job.Count)
             return;
@@ -53,6 +63,7 @@ void RunTaken(TJob &job, int slot, bool reportProgress)
             std::lock_guard lock(job.ErrorLock);
             if (!job.Error)
                 job.Error = std::current_exception();
+            job.Failed.store(true, std::memory_order_relaxed);
         }
         const int done =
             job.RowsDone.fetch_add(band.End - band.Begin, std::memory_order_relaxed) + band.End - band.Begin;
@@ -115,6 +126,7 @@ private:
     {
         InsideJob = true;
         OwnSlot = slot;
+        MuteProgressOnThisThread();
         unsigned seen = 0;
         std::unique_lock lock(FLock);
         for (;;) {
@@ -181,26 +193,25 @@ void SetThreadCount(int threads)
     Requested = std::max(0, threads);
 }
 
-void RunBands(int first, int last, int bandRows, bool progress, const std::function<void(const TBand &)> &f)
+void RunBands(int first, int last, int bandRows, const TBandOptions &options,
+              const std::function<void(const TBand &)> &f)
 {
     TJob job;
     job.First = first;
     job.Last = last;
     job.BandRows = std::max(1, bandRows);
     job.Count = BandCount(first, last, job.BandRows);
+    job.Stoppable = options.Stoppable;
     job.Body = &f;
     if (job.Count == 0)
         return;
-    TPool *pool = InsideJob || job.Count == 1 ? nullptr : ThePool();
-    if (!pool || pool->Threads() == 1) {
-        const bool outer = !InsideJob;
-        InsideJob = true;
-        RunTaken(job, OwnSlot, progress);
-        InsideJob = !outer;
-    } else {
-        InsideJob = true;
-        pool->Run(job, progress);
-        InsideJob = false;
+    TPool *pool = InsideJob || job.Count == 1 || !options.Parallel ? nullptr : ThePool();
+    {
+        const TInsideJob inside;
+        if (!pool || pool->Threads() == 1)
+            RunTaken(job, OwnSlot, options.Progress);
+        else
+            pool->Run(job, options.Progress);
     }
     if (job.Error)
         std::rethrow_exception(job.Error);

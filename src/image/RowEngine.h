@@ -18,8 +18,10 @@
 //
 // Progress and stopping: the calling thread alone talks to the progress
 // hooks (HdrProgress.h), between its bands and while it waits for the
-// others, so the window keeps repainting during long work; workers stop
-// taking bands once a stop is requested. An exception thrown in a band
+// others, so the window keeps repainting during long work; progress calls
+// made on a worker (by work nested in a band) do nothing. Bands stop being
+// taken once a stop is requested, unless the job must run to its end (a
+// copy that restores an image). An exception thrown in a band
 // (std::bad_alloc) is rethrown on the calling thread after every band has
 // ended.
 //
@@ -57,10 +59,25 @@ inline int BandCount(int first, int last, int bandRows = DefaultBandRows)
     return (last - first + bandRows - 1) / bandRows;
 }
 
-// Runs f(const TBand &) for every band of [first, last). When `progress`
-// is set, the engine reports the rows done through StepProgress (the
-// caller has opened the progress with BeginProgress(last - first)).
-void RunBands(int first, int last, int bandRows, bool progress, const std::function<void(const TBand &)> &f);
+struct TBandOptions {
+    // Report the rows done through StepProgress (the caller has opened the
+    // progress with BeginProgress(last - first)).
+    bool Progress = false;
+    // False: every band runs even after a stop request.
+    bool Stoppable = true;
+    // False: the calling thread runs every band itself, for work so small
+    // that waking the pool would cost more. The bands are the same.
+    bool Parallel = true;
+};
+
+// Runs f(const TBand &) for every band of [first, last).
+void RunBands(int first, int last, int bandRows, const TBandOptions &options,
+              const std::function<void(const TBand &)> &f);
+
+inline void RunBands(int first, int last, int bandRows, bool progress, const std::function<void(const TBand &)> &f)
+{
+    RunBands(first, last, bandRows, TBandOptions{progress}, f);
+}
 
 template <class F> void ForEachBand(int first, int last, F &&f, int bandRows = DefaultBandRows)
 {
@@ -68,22 +85,32 @@ template <class F> void ForEachBand(int first, int last, F &&f, int bandRows = D
 }
 
 // partial(const TBand &) -> T for every band; the partial results merged
-// in band order: merge(T &acc, const T &part), starting from `init`.
+// in band order: merge(T &acc, const T &part), starting from `init`. init
+// must leave a merge unchanged (0 for sums, an empty histogram): after a
+// stop request the bands not run count as init.
 template <class T, class P, class M>
-T ReduceBands(int first, int last, T init, P &&partial, M &&merge, int bandRows = DefaultBandRows)
+T ReduceBands(int first, int last, T init, P &&partial, M &&merge, int bandRows = DefaultBandRows,
+              const TBandOptions &options = {})
 {
     const int count = BandCount(first, last, bandRows);
     std::vector<T> parts(size_t(count), init);
-    RunBands(first, last, bandRows, false, [&](const TBand &band) { parts[size_t(band.Index)] = partial(band); });
+    RunBands(first, last, bandRows, options, [&](const TBand &band) { parts[size_t(band.Index)] = partial(band); });
     for (const T &part : parts)
         merge(init, part);
     return init;
 }
 
-// One object per thread slot, for row buffers and memos that bands reuse.
+// One object per thread slot, for row buffers and memos that bands reuse;
+// each is made from the constructor's arguments.
 template <class T> class TPerSlot {
 public:
-    explicit TPerSlot(const T &prototype = T()) : FItems(size_t(ThreadCount()), prototype) {}
+    template <class... A> explicit TPerSlot(const A &...args)
+    {
+        const int n = ThreadCount();
+        FItems.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            FItems.emplace_back(args...);
+    }
     T &operator[](int slot) { return FItems[size_t(slot)]; }
     std::vector<T> &All() { return FItems; }
 

@@ -1,5 +1,7 @@
 #include "view/HdrDisplay.h"
 
+#include "image/HdrOps.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -292,7 +294,7 @@ template <class C> void DrawNearest(const TDrawJob &job, const TDisplaySurface &
     const std::vector<int> rows = NearestMap(src.Top, src.Height(), dst.Top, dst.Height(), clip.Top, clip.Bottom);
     const int n = clip.Width();
     const bool opaque = !job.UseAlpha && job.Opacity >= 0.998f;
-    for (int y = clip.Top; y < clip.Bottom; ++y) {
+    ForEachLine(clip.Top, clip.Bottom, n, [&](int y) {
         const TPixelHdr *row = job.Image->Row(rows[size_t(y - clip.Top)]);
         uint8_t *d = s.Row(y) + ptrdiff_t(clip.Left) * codec.Bytes;
         if (opaque) {
@@ -302,7 +304,7 @@ template <class C> void DrawNearest(const TDrawJob &job, const TDisplaySurface &
             for (int i = 0; i < n; ++i, d += codec.Bytes)
                 PutPixel(codec, d, row[cols[size_t(i)]], job);
         }
-    }
+    });
 }
 
 template <class C> void DrawFiltered(const TDrawJob &job, const TDisplaySurface &s, const C &codec)
@@ -313,12 +315,12 @@ template <class C> void DrawFiltered(const TDrawJob &job, const TDisplaySurface 
     const TRect &src = job.Source, &dst = job.Dest;
     auto scale = [](int d, int sz) { return d == 1 || sz == 1 ? float(d) / float(sz) : float(d - 1) / float(sz - 1); };
     const float kx = scale(dst.Width(), src.Width()), ky = scale(dst.Height(), src.Height());
-    for (int y = job.Clip.Top; y < job.Clip.Bottom; ++y) {
+    ForEachLine(job.Clip.Top, job.Clip.Bottom, job.Clip.Width(), [&](int y) {
         const float sy = float(src.Top) + float(y - dst.Top) / ky;
         uint8_t *d = s.Row(y) + ptrdiff_t(job.Clip.Left) * codec.Bytes;
         for (int x = job.Clip.Left; x < job.Clip.Right; ++x, d += codec.Bytes)
             PutPixel(codec, d, sampler.Sample(float(src.Left) + float(x - dst.Left) / kx, sy), job);
-    }
+    });
 }
 
 void Draw(const TDrawJob &job, const TDisplaySurface &s)
@@ -368,10 +370,10 @@ void DrawCheckerboard(const TDisplaySurface &surface, int offsetX, int offsetY, 
                 codec.Write(d, same ? grey : white);
             }
         }
-        for (int y = r.Top; y < r.Bottom; ++y) {
+        ForEachLine(r.Top, r.Bottom, n, [&](int y) {
             const int parity = cell(y - offsetY) & 1;
             std::memcpy(surface.Row(y) + ptrdiff_t(r.Left) * codec.Bytes, pattern[parity].data(), size_t(bytes));
-        }
+        });
     });
 }
 
@@ -386,12 +388,12 @@ void ImageToSurface(const THdrImage &image, const TDisplaySurface &surface)
     if (image.IsEmpty() || !surface.Usable() || image.Width() != surface.Width || image.Height() != surface.Height)
         return;
     WithCodec(surface.Format, true, [&](const auto &codec) {
-        for (int y = 0; y < surface.Height; ++y) {
+        ForEachLine(0, surface.Height, surface.Width, [&](int y) {
             const TPixelHdr *s = image.Row(y);
             uint8_t *d = surface.Row(y);
             for (int x = 0; x < surface.Width; ++x, d += codec.Bytes)
                 codec.Write(d, s[x]);
-        }
+        });
     });
 }
 
@@ -400,12 +402,12 @@ void ImageFromSurface(const TDisplaySurface &surface, THdrImage &image, bool opa
     if (!surface.Usable() || image.Width() != surface.Width || image.Height() != surface.Height)
         return;
     WithCodec(surface.Format, true, [&](const auto &codec) {
-        for (int y = 0; y < surface.Height; ++y) {
+        ForEachLine(0, surface.Height, surface.Width, [&](int y) {
             const uint8_t *s = surface.Row(y);
             TPixelHdr *d = image.Row(y);
             for (int x = 0; x < surface.Width; ++x, s += codec.Bytes)
                 d[x] = codec.Read(s);
-        }
+        });
     });
     if (opaque)
         image.SetOpaque();

@@ -141,6 +141,79 @@ TEST_P(RowEngineTest, ProgressIsReportedOnTheCallingThreadOnly)
     EXPECT_EQ(hooks.Percents.back(), 100);
 }
 
+TEST_P(RowEngineTest, WorkThatMustEndRunsAfterAStopAndSmallWorkStaysOnTheCaller)
+{
+    RequestStop();
+    std::atomic<int> rows{0};
+    RunBands(0, 100, 8, TBandOptions{false, false, true}, [&](const TBand &b) { rows += b.End - b.Begin; });
+    EXPECT_EQ(rows.load(), 100);
+    rows = 0;
+    RunBands(0, 100, 8, TBandOptions{}, [&](const TBand &b) { rows += b.End - b.Begin; });
+    EXPECT_EQ(rows.load(), 0);
+    ClearStopRequest();
+
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> elsewhere{0};
+    RunBands(0, 400, 8, TBandOptions{false, true, false},
+             [&](const TBand &b) { elsewhere += std::this_thread::get_id() != caller || b.Slot != 0; });
+    EXPECT_EQ(elsewhere.load(), 0);
+}
+
+// Hooks that note calls from any thread but the one that installed them.
+struct TThreadCheck : TProgressHooks {
+    std::thread::id Thread = std::this_thread::get_id();
+    std::atomic<int> Foreign{0}, Calls{0};
+    void Note()
+    {
+        ++Calls;
+        Foreign += std::this_thread::get_id() != Thread;
+    }
+    void BusyBegin() override { Note(); }
+    void BusyEnd() override { Note(); }
+    void ProgressBegin() override { Note(); }
+    void Progress(int) override { Note(); }
+    void ProgressEnd() override { Note(); }
+};
+
+TEST_P(RowEngineTest, ProgressOfWorkNestedInBandsNeverReachesTheHooksFromAWorker)
+{
+    TThreadCheck hooks;
+    double now = 0;
+    SetProgressHooks(&hooks);
+    SetProgressClock([&] { return now += 2.0; });
+    // Each band runs an operation of its own that opens and reports progress.
+    ForEachBand(0, 64, [](const TBand &) {
+        const TBusyScope busy;
+        const TProgressScope progress(16);
+        RunBands(0, 16, 1, true, [](const TBand &) {});
+    });
+    SetProgressHooks(nullptr);
+    SetProgressClock(nullptr);
+    EXPECT_EQ(hooks.Foreign.load(), 0);
+    EXPECT_FALSE(ProgressOpen());
+    EXPECT_FALSE(IsBusy());
+}
+
+TEST_P(RowEngineTest, EverySlotGetsItsOwnScratchMadeFromTheArguments)
+{
+    TPerSlot<std::vector<int>> scratch(size_t(3), 7);
+    ASSERT_EQ(int(scratch.All().size()), ThreadCount());
+    for (const std::vector<int> &v : scratch.All())
+        EXPECT_EQ(v, std::vector<int>({7, 7, 7}));
+    // A band's slot is in use by no other band meanwhile: the counts add up.
+    ForEachBand(0, 800, [&](const TBand &band) {
+        std::vector<int> &mine = scratch[band.Slot];
+        const int before = mine[0];
+        for (int y = band.Begin; y < band.End; ++y)
+            ++mine[0];
+        EXPECT_EQ(mine[0], before + band.End - band.Begin);
+    });
+    int total = 0;
+    for (const std::vector<int> &v : scratch.All())
+        total += v[0] - 7;
+    EXPECT_EQ(total, 800);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, RowEngineTest, ::testing::Values(1, 2, 8));
 
 } // namespace
