@@ -8,6 +8,7 @@
 #include "adjust/ToneCurves.h"
 #include "adjust/ToneMap.h"
 #include "app/headless/Operations.h"
+#include "image/RowEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +89,16 @@ void Run(benchmark::State &state, TSourceKind kind, const std::function<void(THd
     state.SetItemsProcessed(int64_t(state.iterations()) * W * H);
 }
 
+// The same at 1 and 2 threads (the argument), for the main pixel maps.
+#define ADJUST_BENCH_THREADS(name, kind, body)                                                                         \
+    void BM_##name(benchmark::State &state)                                                                            \
+    {                                                                                                                  \
+        SetThreadCount(int(state.range(0)));                                                                           \
+        Run(state, kind, [](THdrImage & i) body);                                                                      \
+        SetThreadCount(0);                                                                                             \
+    }                                                                                                                  \
+    BENCHMARK(BM_##name)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()
+
 #define ADJUST_BENCH(name, kind, body)                                                                                 \
     void BM_##name(benchmark::State &state)                                                                            \
     {                                                                                                                  \
@@ -98,7 +109,7 @@ void Run(benchmark::State &state, TSourceKind kind, const std::function<void(THd
 const TRect All = WholeRect;
 
 ADJUST_BENCH(ToneMapLinear, skHdr, { ToneMapImage(i, tmNone, false, 0, All); });
-ADJUST_BENCH(ToneMapGamma, skHdr, { ToneMapImage(i, tmGamma, false, 0, All); });
+ADJUST_BENCH_THREADS(ToneMapGamma, skHdr, { ToneMapImage(i, tmGamma, false, 0, All); });
 ADJUST_BENCH(ToneMapReinhard, skHdr, { ToneMapImage(i, tmReinhard, false, 0, All); });
 ADJUST_BENCH(ToneMapJimAndRichard, skHdr, { ToneMapImage(i, tmJimAndRichard, false, 0, All); });
 ADJUST_BENCH(ToneMapGammaHalf, skHdrHalf, { ToneMapImage(i, tmGamma, false, 0, All); });
@@ -122,29 +133,31 @@ BENCHMARK(BM_HistogramSampled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HistogramFull(benchmark::State &state)
 {
+    SetThreadCount(int(state.range(0)));
     THistogramHdr h;
     h.SetChannels(0x17);
     h.SetBinCount(512);
     for (auto _ : state)
         h.Compute(Source(skFloat), All, 1, 1);
+    SetThreadCount(0);
 }
-BENCHMARK(BM_HistogramFull)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistogramFull)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 ADJUST_BENCH(LevelsLinearRange, skFloat, { ApplyLevels(i, 1, 0.1f, 0.9f, 0, 1, All); });
 ADJUST_BENCH(LevelsGamma, skFloat, { ApplyLevels(i, 1.8f, 0.1f, 0.9f, 0, 1, All); });
 ADJUST_BENCH(LevelsGamma8Bit, skBytes, { ApplyLevels(i, 1.8f, 0.1f, 0.9f, 0, 1, All); });
-ADJUST_BENCH(ColorBalance, skFloat, { ColorBalance(i, 0.2f, -0.1f, 0.3f, All); });
+ADJUST_BENCH_THREADS(ColorBalance, skFloat, { ColorBalance(i, 0.2f, -0.1f, 0.3f, All); });
 ADJUST_BENCH(Contrast, skFloat, { Contrast(i, 0.3f, All); });
-ADJUST_BENCH(Gamma, skFloat, { Gamma(i, 2.2f, All); });
-ADJUST_BENCH(Gamma8Bit, skBytes, { Gamma(i, 2.2f, All); });
+ADJUST_BENCH_THREADS(Gamma, skFloat, { Gamma(i, 2.2f, All); });
+ADJUST_BENCH_THREADS(Gamma8Bit, skBytes, { Gamma(i, 2.2f, All); });
 ADJUST_BENCH(SCurve, skFloat, { SCurve(i, 2, All); });
 ADJUST_BENCH(SCurve8Bit, skBytes, { SCurve(i, 2, All); });
 ADJUST_BENCH(LevelsLinear, skFloat, { Apply(i, All, TLevelsParams{50, 100, -30, 180}); });
 ADJUST_BENCH(LevelsExponential, skFloat, { Apply(i, All, TLevelsCurveParams{50, 100, -30, 180}); });
-ADJUST_BENCH(Saturation, skFloat, { Saturation(i, 0.4f, All); });
-ADJUST_BENCH(Hue, skFloat, { Hue(i, 0.25f, All); });
+ADJUST_BENCH_THREADS(Saturation, skFloat, { Saturation(i, 0.4f, All); });
+ADJUST_BENCH_THREADS(Hue, skFloat, { Hue(i, 0.25f, All); });
 ADJUST_BENCH(Grayscale, skFloat, { Grayscale(i, gmLuminosity, All); });
-ADJUST_BENCH(Negative, skFloat, { Negative(i, All); });
+ADJUST_BENCH_THREADS(Negative, skFloat, { Negative(i, All); });
 ADJUST_BENCH(AutoEqualize, skFloat, { AutoEqualize(i, All, 0.2f); });
 ADJUST_BENCH(AutoWhiteBalance, skFloat, { AutoWhiteBalance(i, All, 0.2f); });
 ADJUST_BENCH(ColoredLayerNormal, skFloat, { ColoredLayer({0.2f, 0.5f, 0.8f, 1}, i, All, 0.5f, bmNormal, false); });

@@ -1,10 +1,13 @@
 // The raster's memory: allocating, filling and copying a 6000 x 4000 image
 // against the same with one allocation per row.
 #include "image/HdrImg.h"
+#include "image/RowEngine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,6 +57,41 @@ void BM_CopyIntoNewImage(benchmark::State &state)
         benchmark::DoNotOptimize(copy.Row(H - 1));
     }
     state.SetBytesProcessed(state.iterations() * int64_t(W) * H * 16);
+}
+
+// Assign into an image of the same size: the copy alone, at 1 and 2
+// threads (the argument).
+void BM_CopyIntoExistingImage(benchmark::State &state)
+{
+    SetThreadCount(int(state.range(0)));
+    THdrImage source(W, H), copy(W, H);
+    source.FillRect(WholeRect, Grey);
+    for (auto _ : state) {
+        copy.Assign(&source);
+        benchmark::DoNotOptimize(copy.Row(H - 1));
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(W) * H * 16);
+    SetThreadCount(0);
+}
+
+// What the copy is measured against: one memcpy of the whole block, cut in
+// as many contiguous parts as threads (the argument).
+void BM_Memcpy(benchmark::State &state)
+{
+    const size_t bytes = size_t(W) * H * 16, parts = size_t(state.range(0));
+    std::vector<char> source(bytes, 1), target(bytes, 2);
+    for (auto _ : state) {
+        std::vector<std::thread> threads;
+        for (size_t i = 1; i < parts; ++i)
+            threads.emplace_back([&, i] {
+                std::memcpy(target.data() + i * bytes / parts, source.data() + i * bytes / parts, bytes / parts);
+            });
+        std::memcpy(target.data(), source.data(), bytes / parts);
+        for (std::thread &t : threads)
+            t.join();
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
 }
 
 void BM_CopyIntoNewImagePerRow(benchmark::State &state)
@@ -111,6 +149,8 @@ BENCHMARK(BM_AllocateAndFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllocateAndFillPerRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyIntoNewImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyIntoNewImagePerRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyIntoExistingImage)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Memcpy)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Exchange);
 BENCHMARK(BM_GetMinMax)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleBicubic)->Unit(benchmark::kMillisecond);

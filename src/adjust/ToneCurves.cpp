@@ -1,6 +1,7 @@
 #include "adjust/ToneCurves.h"
 
 #include "adjust/CurveMemo.h"
+#include "image/FastPower.h"
 #include "image/HdrOps.h"
 
 #include <algorithm>
@@ -35,13 +36,6 @@ struct TBalance {
 struct TContrastCurve {
     float C;
     float operator()(float v) const { return ClampUnit(v + (v - 0.5f) * C); }
-};
-
-// Capped at the largest float: a gamma below 1 would lift the largest
-// finite values to infinity.
-struct TPower {
-    float E;
-    float operator()(float v) const { return std::min(PowerPositive(v, E), std::numeric_limits<float>::max()); }
 };
 
 struct TSCurveFn {
@@ -113,7 +107,19 @@ void GammaRGB(THdrImage &image, float gB, float gG, float gR, const TRect &rect)
 {
     if (gB == 0 || gG == 0 || gR == 0 || (gB == 1 && gG == 1 && gR == 1))
         return;
-    MapChannelsMemo(image, rect, TPower{1 / gB}, TPower{1 / gG}, TPower{1 / gR});
+    const float eB = 1 / gB, eG = 1 / gG, eR = 1 / gR;
+    ForEachRow(image, rect, [=](TRawHdr row, int left, int right, int) {
+        PowerPositiveRGB(row + left, right - left, eB, eG, eR);
+        // Capped at the largest float: a gamma below 1 would lift the
+        // largest finite values to infinity.
+        constexpr float most = std::numeric_limits<float>::max();
+        for (int x = left; x < right; ++x) {
+            TPixelHdr &p = row[x];
+            p.Blue = std::min(p.Blue, most);
+            p.Green = std::min(p.Green, most);
+            p.Red = std::min(p.Red, most);
+        }
+    });
 }
 
 void Gamma(THdrImage &image, float g, const TRect &rect)

@@ -3,6 +3,7 @@
 #include "adjust/ColorAdjust.h"
 #include "adjust/CurveMemo.h"
 #include "filters/HdrConv.h"
+#include "image/FastPower.h"
 #include "image/HdrOps.h"
 
 #include <algorithm>
@@ -85,6 +86,29 @@ template <float (*F)(float)> void ToneMapLuminosity(THdrImage &image, const TRec
     });
 }
 
+// ToneCurveGamma over the exposed channels: its power computed four values
+// at a time (FastPower.h). The curve is CapAtOne of the power everywhere:
+// from x = 1 up the power is at least 1 as well.
+void ToneMapGammaChannels(THdrImage &image, const TRect &rect, float k)
+{
+    constexpr float e = tonemap_detail::GammaExponent;
+    ForEachRow(image, rect, [k](TRawHdr row, int left, int right, int) {
+        for (int x = left; x < right; ++x) {
+            TPixelHdr &p = row[x];
+            p.Blue = k * p.Blue;
+            p.Green = k * p.Green;
+            p.Red = k * p.Red;
+        }
+        PowerPositiveRGB(row + left, right - left, e, e, e);
+        for (int x = left; x < right; ++x) {
+            TPixelHdr &p = row[x];
+            p.Blue = tonemap_detail::CapAtOne(p.Blue);
+            p.Green = tonemap_detail::CapAtOne(p.Green);
+            p.Red = tonemap_detail::CapAtOne(p.Red);
+        }
+    });
+}
+
 template <float (*F)(float), bool Memo = false>
 void ToneMapWith(THdrImage &image, const TRect &rect, bool useLuminosity, float k)
 {
@@ -104,7 +128,12 @@ void ToneMapImage(THdrImage &image, TToneMapMode mode, bool useLuminosity, int8_
     ShiftNegativeMinimum(image, r);
     const float k = ExposureFactor(exposure);
     switch (mode) {
-    case tmGamma: ToneMapWith<ToneCurveGamma, true>(image, r, useLuminosity, k); break;
+    case tmGamma:
+        if (useLuminosity)
+            ToneMapLuminosity<ToneCurveGamma>(image, r, k);
+        else
+            ToneMapGammaChannels(image, r, k);
+        break;
     case tmReinhard: ToneMapWith<ToneCurveReinhard, true>(image, r, useLuminosity, k); break;
     case tmJimAndRichard: ToneMapWith<ToneCurveJimAndRichard>(image, r, useLuminosity, k); break;
     default: ToneMapWith<ToneCurveLinear>(image, r, useLuminosity, k); break;

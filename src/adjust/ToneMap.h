@@ -1,9 +1,9 @@
 // Tone mapping: compressing unbounded float values into 0..1.
 //
 // Shared rules of every operation here: the rectangle is clipped to the
-// image and nothing happens when the result is empty; rows are visited top
-// to bottom, pixels left to right; only blue, green and red change, alpha is
-// never read or written. Before any curve, a negative darkest channel value
+// image and nothing happens when the result is empty; rows are visited in
+// bands on every core (image/HdrOps.h); only blue, green and red change,
+// alpha is never read or written. Before any curve, a negative darkest value
 // m inside the rectangle is lifted to 0 by adding -m to every colour value
 // of the rectangle (in every mode, "Linear" included), so the curves only
 // ever see values >= 0.
@@ -13,8 +13,9 @@
 // logarithms, powers and rational terms in double precision and rounds the
 // result to single. No interpolated table stands in for a curve: its inputs
 // are arbitrary singles and only the formula gives the same single results.
-// The per-channel power curves remember their results per exact input value
-// instead (TCurveMemo), which repeats them bit for bit.
+// The per-channel gamma curve computes its power several values at a time
+// (image/FastPower.h) and the Reinhard curve remembers its results per exact
+// input value (TCurveMemo), both repeating the formula bit for bit.
 #pragma once
 
 #include "image/HdrOps.h"

@@ -12,6 +12,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr size_t HugePageSize = size_t(2) << 20;
@@ -144,6 +148,23 @@ std::shared_ptr<void> AllocateBlock(size_t bytes, bool zero)
     return TBlockCache::Instance().Acquire(bytes, zero);
 }
 
+// Copies whole images past this size with stores that bypass the cache:
+// such an image does not fit in it anyway, and a cached store first reads
+// the line it writes, a third more memory traffic.
+constexpr size_t StreamingCopyBytes = size_t(32) << 20;
+
+void StreamRow(TPixelHdr *target, const TPixelHdr *source, int count)
+{
+#if defined(__SSE2__)
+    if ((reinterpret_cast<uintptr_t>(target) & 15) == 0) {
+        for (int i = 0; i < count; ++i)
+            _mm_stream_ps(&target[i].Blue, _mm_loadu_ps(&source[i].Blue));
+        return;
+    }
+#endif
+    std::memcpy(target, source, size_t(count) * sizeof(TPixelHdr));
+}
+
 } // namespace
 
 THdrImage::THdrImage(int width, int height)
@@ -260,7 +281,19 @@ void THdrImage::Assign(const THdrImage *source)
         Changed();
     }
     const size_t bytes = size_t(FWidth) * sizeof(TPixelHdr);
-    ForEachLine(0, FHeight, FWidth, [&](int y) { std::memcpy(Row(y), source->Row(y), bytes); });
+    if (bytes * FHeight < StreamingCopyBytes) {
+        ForEachLine(0, FHeight, FWidth, [&](int y) { std::memcpy(Row(y), source->Row(y), bytes); });
+        return;
+    }
+    RunBands(0, FHeight, DefaultBandRows, TBandOptions{false, false, true}, [&](const TBand &band) {
+        for (int y = band.Begin; y < band.End; ++y)
+            StreamRow(Row(y), source->Row(y), FWidth);
+#if defined(__SSE2__)
+        // Streamed stores are ordered by nothing else: done before the
+        // band counts as done.
+        _mm_sfence();
+#endif
+    });
 }
 
 void THdrImage::Exchange(THdrImage *other)

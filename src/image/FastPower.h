@@ -1,0 +1,20 @@
+// PowerPositive over the colour channels of a run of pixels, the same bits
+// as the scalar formula at a fraction of its cost.
+//
+// PowerPositive(x, e) is float(exp(log(double(x)) * double(e))): two calls
+// of the C library per value. Here the same double expression is
+// approximated with polynomials, four lanes at a time, to within a bound
+// far below a float's spacing, and the float nearest to it is taken only
+// when every double inside the bound rounds to that same float; the library
+// result lies inside the bound, so it rounds there too. The few values too
+// close to the middle between two floats, and the ones outside the
+// polynomials' range (zero and subnormal inputs, infinities, NaN, powers
+// beyond the double range), take the scalar formula itself. Runs with AVX2
+// where the processor has it, else with SSE2.
+#pragma once
+
+#include "image/HdrImg.h"
+
+// For each pixel: Blue := PowerPositive(Blue, eB), Green := PowerPositive(
+// Green, eG), Red := PowerPositive(Red, eR); alpha stays.
+void PowerPositiveRGB(TPixelHdr *pixels, int count, float eB, float eG, float eR);
