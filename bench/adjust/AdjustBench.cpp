@@ -126,8 +126,9 @@ void BM_HistogramSampled(benchmark::State &state)
     THistogramHdr h;
     h.SetChannels(0x17); // blue, green, red, luminosity
     h.SetBinCount(256);
+    const THdrImage &source = Source(skFloat); // made before the timing
     for (auto _ : state)
-        h.ComputeSampled(Source(skFloat), All);
+        h.ComputeSampled(source, All);
 }
 BENCHMARK(BM_HistogramSampled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -137,8 +138,9 @@ void BM_HistogramFull(benchmark::State &state)
     THistogramHdr h;
     h.SetChannels(0x17);
     h.SetBinCount(512);
+    const THdrImage &source = Source(skFloat); // made before the timing
     for (auto _ : state)
-        h.Compute(Source(skFloat), All, 1, 1);
+        h.Compute(source, All, 1, 1);
     SetThreadCount(0);
 }
 BENCHMARK(BM_HistogramFull)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
