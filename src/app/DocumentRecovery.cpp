@@ -104,12 +104,11 @@ void TDocumentRecovery::DocumentChanged(TImageFrameChild *frame, bool certain)
 {
     if (!frame || !frame->HasImage)
         return;
-    const bool seen = FindEntry(frame) != nullptr;
     TEntry &entry = EntryOf(frame);
     const TStamp stamp = StampOf(*frame);
-    // A document first seen with unsaved changes to its file has work to
-    // keep; a new one is blank until its history moves.
-    const bool changed = certain || !(stamp == entry.Stamp) || (!seen && stamp.HasFile);
+    // A document is first seen as it is made or loaded: a new one is blank
+    // until its history moves.
+    const bool changed = certain || !(stamp == entry.Stamp);
     entry.Stamp = stamp;
     if (!HoldsWork(frame->Document()))
         Drop(entry);
@@ -368,12 +367,14 @@ void TDocumentRecovery::Recover(const std::vector<TRecoveryInfo> &offers)
         // The file becomes this editor's own: it holds the document as it
         // is, no other editor offers it, and it goes with a save or close.
         TEntry &entry = EntryOf(frame);
-        if (std::rename(offer.Path.c_str(), entry.Path.c_str()) == 0)
+        if (std::rename(offer.Path.c_str(), entry.Path.c_str()) == 0) {
             entry.HasRecoveryFile = true;
-        else
+            entry.Pending = false;
+        } else
             MarkPending(entry); // until then the old file stays for the next start
         ++recovered;
     }
+    Schedule();
     FWindow.Refresh();
     ReportFailures(damaged, true);
     ReportFailures(failed, false);

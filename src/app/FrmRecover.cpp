@@ -37,17 +37,24 @@ TFrmRecover::TFrmRecover(const std::vector<TRecoveryInfo> &offers, QWidget *pare
                                         TimeText(info.Time)});
         item->setToolTip(0, QString::fromStdString(info.FileName));
     }
-    for (int column = 0; column < FList->columnCount(); ++column)
+    for (int column = 0; column < FList->columnCount(); ++column) {
         FList->resizeColumnToContents(column);
+        FList->setColumnWidth(column, FList->columnWidth(column) + ScaleDpi(16));
+    }
     FList->header()->setStretchLastSection(true);
     // Room for every row up to eight, and for the widest name.
     const int rows = std::min<int>(int(offers.size()), 8);
     const int rowHeight = FList->sizeHintForRow(0) > 0 ? FList->sizeHintForRow(0) : fontMetrics().height() + 4;
-    FList->setMinimumHeight(FList->header()->sizeHint().height() + rows * rowHeight + 2 * FList->frameWidth() + 4);
+    const int height = FList->header()->sizeHint().height() + rows * rowHeight + 2 * FList->frameWidth() + 4;
+    FList->setMinimumHeight(height);
+    if (int(offers.size()) <= rows)
+        FList->setMaximumHeight(height);
     int width = 2 * FList->frameWidth() + ScaleDpi(24);
     for (int column = 0; column < FList->columnCount(); ++column)
         width += FList->columnWidth(column);
-    FList->setMinimumWidth(std::max(width, ScaleDpi(420)));
+    // A very long name is cut short rather than the dialog made wider than a
+    // screen; its tooltip has it whole.
+    FList->setMinimumWidth(std::clamp(width, ScaleDpi(420), ScaleDpi(900)));
     layout->addWidget(FList, 1);
 
     auto *buttons = new QDialogButtonBox(this);
