@@ -27,6 +27,8 @@ constexpr qint64 LongestQuiet = 2'000;
 constexpr qint64 FailureDelay = 30'000;
 // While something is changing documents, how often to look again.
 constexpr int BusyRetry = 250;
+// How often to look whether the flush that ends a write is done.
+constexpr int FinishPoll = 20;
 // One slice: 43 rows of a 6000 pixel wide image, a few milliseconds.
 constexpr size_t SliceBytes = size_t(4) << 20;
 
@@ -48,6 +50,11 @@ TDocumentRecovery::TDocumentRecovery(TFrmMain &window)
     FDueTimer.setSingleShot(true);
     connect(&FDueTimer, &QTimer::timeout, this, &TDocumentRecovery::StartWrite);
     connect(&FSliceTimer, &QTimer::timeout, this, &TDocumentRecovery::WriteSlice);
+    FFinishTimer.setInterval(FinishPoll);
+    connect(&FFinishTimer, &QTimer::timeout, this, [this] {
+        if (FFinish.valid() && FFinish.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            FinishDone();
+    });
     TMainActions &actions = *window.Actions();
     connect(&actions, &TMainActions::DocumentChanged, this,
             [this](TImageFrameChild *frame) { DocumentChanged(frame, true); });
@@ -60,6 +67,10 @@ TDocumentRecovery::~TDocumentRecovery()
 {
     // Quitting normally: nothing of this editor is left to offer.
     StopWrite();
+    if (FFinish.valid()) {
+        FFinish.wait();
+        unlink(FFinishPath.c_str());
+    }
     for (TEntry &entry : FEntries)
         if (entry.HasRecoveryFile)
             unlink(entry.Path.c_str());
@@ -134,8 +145,9 @@ void TDocumentRecovery::CheckAll()
 void TDocumentRecovery::MarkPending(TEntry &entry)
 {
     const qint64 now = FClock.elapsed();
-    // An abandoned write still owes the changes it was writing.
-    const bool abandoned = FWriting == entry.Frame;
+    // An abandoned write still owes the changes it was writing. A write
+    // being flushed is complete: the change is for the next one.
+    const bool abandoned = FWriting == entry.Frame && !FFinish.valid();
     if (abandoned)
         StopWrite();
     if (!entry.Pending && !abandoned)
@@ -148,13 +160,15 @@ void TDocumentRecovery::MarkPending(TEntry &entry)
 void TDocumentRecovery::Drop(TEntry &entry)
 {
     const bool writing = FWriting == entry.Frame;
-    if (writing)
+    if (writing && FFinish.valid())
+        FFinishWanted = false;
+    else if (writing)
         StopWrite();
     entry.Pending = false;
     if (entry.HasRecoveryFile)
         unlink(entry.Path.c_str());
     entry.HasRecoveryFile = false;
-    if (writing)
+    if (writing && !FFinish.valid())
         Schedule();
 }
 
@@ -232,8 +246,9 @@ void TDocumentRecovery::StartWrite()
     }
     const TImageDocument &doc = frame->Document();
     const std::string name = doc.HasFile ? doc.FileName : frame->Title();
-    if (!FWriter.Begin(next->Path, doc, name, QDateTime::currentSecsSinceEpoch()))
-        return WriteFailed(*next);
+    FWriter = std::make_unique<TRecoveryWriter>();
+    if (!FWriter->Begin(next->Path, doc, name, QDateTime::currentSecsSinceEpoch()))
+        return WriteFailed(*next, FWriter->Error());
     // What the file will hold from here on is the document as it is now.
     next->Pending = false;
     FWriting = next->Frame;
@@ -256,32 +271,56 @@ void TDocumentRecovery::WriteSlice()
     FSliceTimer.setInterval(0);
     const TImageDocument &doc = frame->Document();
     const size_t rowBytes = size_t(std::max(doc.Image.Width(), 1)) * sizeof(TPixelHdr);
-    if (!FWriter.Step(doc, int(std::max<size_t>(1, SliceBytes / rowBytes)))) {
+    if (!FWriter->Step(doc, int(std::max<size_t>(1, SliceBytes / rowBytes)))) {
+        const std::string error = FWriter->Error();
         StopWrite();
-        return WriteFailed(*entry);
+        return WriteFailed(*entry, error);
     }
-    if (!FWriter.Done())
+    if (!FWriter->Done())
         return;
     FSliceTimer.stop();
+    FFinishPath = entry->Path;
+    FFinishWanted = true;
+    FFinish = std::async(std::launch::async,
+                         [writer = std::move(FWriter)] { return writer->Finish() ? std::string() : writer->Error(); });
+    FFinishTimer.start();
+}
+
+void TDocumentRecovery::FinishDone()
+{
+    FFinishTimer.stop();
+    const std::string error = FFinish.get();
+    TEntry *entry = FindEntry(FWriting);
     FWriting = nullptr;
-    if (!FWriter.Finish())
-        return WriteFailed(*entry);
-    entry->HasRecoveryFile = true;
+    // Saved, reverted or closed meanwhile: the file has nothing to keep.
+    if (!FFinishWanted || !entry) {
+        if (error.empty())
+            unlink(FFinishPath.c_str());
+    } else if (!error.empty()) {
+        return WriteFailed(*entry, error);
+    } else {
+        entry->HasRecoveryFile = true;
+    }
     Schedule();
 }
 
 void TDocumentRecovery::StopWrite()
 {
-    FWriter.Abort();
+    // A flush under way ends by itself (FinishDone).
+    if (FFinish.valid())
+        return;
+    if (FWriter)
+        FWriter->Abort();
+    FWriter.reset();
     FSliceTimer.stop();
     FWriting = nullptr;
 }
 
-void TDocumentRecovery::WriteFailed(TEntry &entry)
+void TDocumentRecovery::WriteFailed(TEntry &entry, const std::string &error)
 {
     // Not worth a message box in the middle of the user's work: the status
     // line says it, and the write is tried again later.
-    FWindow.ShowNote("Recovery file not written: " + FWriter.Error());
+    FWindow.ShowNote("Recovery file not written: " + error);
     const qint64 now = FClock.elapsed();
     if (!entry.Pending)
         entry.ChangedSince = now;

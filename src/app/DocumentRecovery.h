@@ -19,7 +19,9 @@
 #include <QObject>
 #include <QTimer>
 
+#include <future>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,7 @@ public:
 
     // The recovery file kept for `frame`; empty when there is none.
     std::string RecoveryFileOf(const TImageFrameChild *frame) const;
-    // A write is under way.
+    // A write is under way (its flush included).
     bool Writing() const { return FWriting != nullptr; }
 
 private:
@@ -80,7 +82,8 @@ private:
     void StartWrite();
     void WriteSlice();
     void StopWrite();
-    void WriteFailed(TEntry &entry);
+    void FinishDone();
+    void WriteFailed(TEntry &entry, const std::string &error);
     // Nothing is changing documents: no operation, dialog, stroke or drag.
     bool Idle() const;
     qint64 DueTime(const TEntry &entry) const;
@@ -95,7 +98,14 @@ private:
     QElapsedTimer FClock;
     QTimer FDueTimer;
     QTimer FSliceTimer;
-    TRecoveryWriter FWriter;
+    std::unique_ptr<TRecoveryWriter> FWriter;
     const QObject *FWriting = nullptr;
+    // The flush to disk and the rename that end a write run in a thread of
+    // their own: on a busy disk they take long, and they no longer touch
+    // the document.
+    std::future<std::string> FFinish; // empty when it succeeded
+    std::string FFinishPath;
+    bool FFinishWanted = false; // false once the document no longer needs it
+    QTimer FFinishTimer;
     bool FDialogWasOpen = false;
 };

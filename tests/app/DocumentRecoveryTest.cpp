@@ -268,24 +268,30 @@ TEST_F(DocumentRecoveryTest, AChangeDuringAWriteNeverLeavesAMixedFile)
     ASSERT_TRUE(ChooseFromMenu({"Filter", "Negative"}));
     const std::string path = WrittenFile();
     ASSERT_NE(path, "");
-    THdrImage negative;
+    THdrImage negative, flipped;
     negative.Assign(&Doc().Image);
 
     ASSERT_TRUE(ChooseFromMenu({"Image", "Flip vertcal"}));
+    flipped.Assign(&Doc().Image);
     ASSERT_TRUE(WaitLong([&] { return Recovery().Writing(); }));
     struct stat first {};
     ASSERT_EQ(stat(path.c_str(), &first), 0);
     QTest::keyClick(Window.get(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(SameImage(Doc().Image, negative));
 
-    // The next file to take the name is the first complete write since.
+    // The next file to take the name holds one state or the other (the
+    // flipped one when the undo came as it was flushed), and the last one
+    // the document as it is.
     struct stat now {};
     ASSERT_TRUE(WaitLong([&] { return stat(path.c_str(), &now) == 0 && now.st_ino != first.st_ino; }));
     TImageDocument back;
     TRecoveryInfo info;
     std::string error;
     ASSERT_TRUE(ReadRecoveryFile(path, back, info, error)) << error;
-    EXPECT_TRUE(SameImage(back.Image, negative));
+    EXPECT_TRUE(SameImage(back.Image, negative) || SameImage(back.Image, flipped));
+    ASSERT_TRUE(WaitLong([&] {
+        return !Recovery().Writing() && ReadRecoveryFile(path, back, info, error) && SameImage(back.Image, negative);
+    }));
 }
 
 TEST_F(DocumentRecoveryTest, OfferedDocumentsComeBackToTheBitUnderTheirNamesAndAsModified)
