@@ -168,16 +168,26 @@ int DefaultThreads()
 }
 
 std::mutex PoolLock;
-std::unique_ptr<TPool> Pool;
 int Requested = 0; // 0: DefaultThreads()
+
+// Never destroyed: the workers wait for work until the process ends
+// (threads that end while the leak checker of the sanitizer build stops
+// the world at exit crash it), and work started from static destructors
+// still finds the pool.
+std::unique_ptr<TPool> &Pool()
+{
+    static auto *pool = new std::unique_ptr<TPool>();
+    return *pool;
+}
 
 TPool *ThePool()
 {
     std::lock_guard lock(PoolLock);
     const int want = Requested > 0 ? Requested : DefaultThreads();
-    if (!Pool || Pool->Threads() != want)
-        Pool = std::make_unique<TPool>(want);
-    return Pool.get();
+    std::unique_ptr<TPool> &pool = Pool();
+    if (!pool || pool->Threads() != want)
+        pool = std::make_unique<TPool>(want);
+    return pool.get();
 }
 
 } // namespace
