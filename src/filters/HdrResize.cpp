@@ -3,11 +3,13 @@
 #include "filters/PixelLanes.h"
 #include "image/HdrProgress.h"
 #include "image/LastError.h"
+#include "image/RowEngine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -71,7 +73,7 @@ int MirrorIndex(int j, int size)
     return std::clamp(j, 0, size - 1);
 }
 
-TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, float support, int *progress)
+TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, float support)
 {
     TContributorList list(size_t(std::max(newSize, 0)));
     if (oldSize <= 0 || !kernel)
@@ -79,9 +81,7 @@ TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, 
     const float scale = ScaleOf(newSize, oldSize);
     const bool down = scale < 1;
     const float width = down ? support / scale : support;
-    for (int i = 0; i < newSize && !(progress && StopRequested()); ++i) {
-        if (progress)
-            StepProgress((*progress)++);
+    for (int i = 0; i < newSize; ++i) {
         TContributorEntry &entry = list[size_t(i)];
         const float centre = float(i) / scale;
         const int first = int(std::floor(centre - width));
@@ -99,6 +99,8 @@ TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, 
     }
     return list;
 }
+
+constexpr int ResampleBandRows = 64;
 
 // Weighted sums over the weight sum, clamped; the raw sums when the weights
 // cancel out.
@@ -150,6 +152,9 @@ public:
         Lines.resize(size_t(Slots) * size_t(Width));
         Tags.assign(size_t(Slots), -1);
     }
+
+    // Forgets every row, so that a band computes its own.
+    void Reset() { std::fill(Tags.begin(), Tags.end(), -1); }
 
     // Makes every row of the entry available.
     void Fetch(const TContributorEntry &entry)
@@ -245,7 +250,7 @@ void FitSize(int &width, int &height, int maxWidth, int maxHeight, bool onlyShri
 
 TContributorList BuildContributors(int newSize, int oldSize, TResizeKernel kernel, float support)
 {
-    return ContributorsOf(newSize, oldSize, kernel, EffectiveSupport(kernel, support), nullptr);
+    return ContributorsOf(newSize, oldSize, kernel, EffectiveSupport(kernel, support));
 }
 
 bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel kernel, float support)
@@ -261,19 +266,23 @@ bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel ker
         support = EffectiveSupport(kernel, support);
         const int w = source.Width(), h = source.Height();
         const int nw = destination.Width(), nh = destination.Height();
-        TProgressScope progress(nw + 2 * nh);
-        int position = 0;
-        const TContributorList columns = ContributorsOf(nw, w, kernel, support, &position);
-        const TContributorList rows = ContributorsOf(nh, h, kernel, support, &position);
-        if (StopRequested())
-            return true;
-        TRowCache cache(source, columns, rows);
-        for (int y = 0; y < nh && !StopRequested(); ++y) {
-            StepProgress(position++);
-            const TContributorEntry &entry = rows[size_t(y)];
-            cache.Fetch(entry);
-            ResampleColumns(cache, entry, destination.Row(y), nw);
-        }
+        const TContributorList columns = ContributorsOf(nw, w, kernel, support);
+        const TContributorList rows = ContributorsOf(nh, h, kernel, support);
+        // Bands of output rows, each with its own cache of resampled source
+        // rows: a band recomputes the few rows it shares with the one above.
+        TPerSlot<std::optional<TRowCache>> caches;
+        TProgressScope progress(nh);
+        RunBands(0, nh, ResampleBandRows, true, [&](const TBand &band) {
+            std::optional<TRowCache> &cache = caches[band.Slot];
+            if (!cache)
+                cache.emplace(source, columns, rows);
+            cache->Reset();
+            for (int y = band.Begin; y < band.End; ++y) {
+                const TContributorEntry &entry = rows[size_t(y)];
+                cache->Fetch(entry);
+                ResampleColumns(*cache, entry, destination.Row(y), nw);
+            }
+        });
     } catch (const std::bad_alloc &) {
         return Fail(NotEnoughMemory);
     }

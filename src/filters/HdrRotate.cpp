@@ -3,6 +3,7 @@
 #include "filters/PixelLanes.h"
 #include "image/HdrProgress.h"
 #include "image/LastError.h"
+#include "image/RowEngine.h"
 
 #include <cmath>
 #include <new>
@@ -35,6 +36,8 @@ inline int RoundPosition(float v)
 // lie on the image: the same products, added in the same order, with the
 // column weights computed once instead of once for every tap row.
 constexpr int MaxTapRadius = 3;
+
+constexpr int RotateBandRows = 16;
 
 TPixelHdr SampleInside(const THdrImage &source, const THdrManager &sampler, int c, int d, float x, float y)
 {
@@ -117,33 +120,37 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
             const TPixelHdr b = keepSource ? source.Pixel(i, j) : background;
             return kernel ? TPixelHdr{ClampUnit(b.Blue), ClampUnit(b.Green), ClampUnit(b.Red), ClampUnit(b.Alpha)} : b;
         };
-        for (int j = 0; j < nh && !StopRequested(); ++j) {
-            StepProgress(j);
-            TPixelHdr *out = destination.Row(j);
-            const float dy = float(j) - ncy;
-            for (int i = 0; i < nw; ++i) {
-                const float dx = float(i) - ncx;
-                const float x = dx * t.Cos - dy * t.Sin + cx;
-                const float y = dy * t.Cos + dx * t.Sin + cy;
-                if (!(std::fabs(x) < FarOutside && std::fabs(y) < FarOutside)) {
-                    out[i] = uncovered(i, j);
-                } else if (!kernel) {
-                    const int px = RoundPosition(x), py = RoundPosition(y);
-                    out[i] = px >= 0 && px < w && py >= 0 && py < h ? source.Pixel(px, py) : uncovered(i, j);
-                } else {
-                    const int c = int(std::floor(x)), d = int(std::floor(y));
-                    if (direct && c - r + 1 >= 0 && c + r < w && d - r + 1 >= 0 && d + r < h) {
-                        out[i] = SampleInside(source, sampler, c, d, x, y);
-                    } else if (c + r < 0 || c - r + 1 >= w || d + r < 0 || d - r + 1 >= h) {
+        // Destination rows are independent; a band changes its own copy of
+        // the sampler's background.
+        RunBands(0, nh, RotateBandRows, true, [&](const TBand &band) {
+            THdrManager own = sampler;
+            for (int j = band.Begin; j < band.End; ++j) {
+                TPixelHdr *out = destination.Row(j);
+                const float dy = float(j) - ncy;
+                for (int i = 0; i < nw; ++i) {
+                    const float dx = float(i) - ncx;
+                    const float x = dx * t.Cos - dy * t.Sin + cx;
+                    const float y = dy * t.Cos + dx * t.Sin + cy;
+                    if (!(std::fabs(x) < FarOutside && std::fabs(y) < FarOutside)) {
                         out[i] = uncovered(i, j);
+                    } else if (!kernel) {
+                        const int px = RoundPosition(x), py = RoundPosition(y);
+                        out[i] = px >= 0 && px < w && py >= 0 && py < h ? source.Pixel(px, py) : uncovered(i, j);
                     } else {
-                        if (keepSource)
-                            sampler.Background = source.Pixel(i, j);
-                        out[i] = sampler.Sample(x, y);
+                        const int c = int(std::floor(x)), d = int(std::floor(y));
+                        if (direct && c - r + 1 >= 0 && c + r < w && d - r + 1 >= 0 && d + r < h) {
+                            out[i] = SampleInside(source, own, c, d, x, y);
+                        } else if (c + r < 0 || c - r + 1 >= w || d + r < 0 || d - r + 1 >= h) {
+                            out[i] = uncovered(i, j);
+                        } else {
+                            if (keepSource)
+                                own.Background = source.Pixel(i, j);
+                            out[i] = own.Sample(x, y);
+                        }
                     }
                 }
             }
-        }
+        });
     } catch (const std::bad_alloc &) {
         return Fail(NotEnoughMemory);
     }

@@ -1,5 +1,6 @@
 #include "filters/NoiseFilters.h"
 
+#include "filters/BandWindow.h"
 #include "filters/BlurFilters.h"
 #include "filters/HdrConv.h"
 #include "filters/HdrGeometry.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -113,6 +115,21 @@ private:
     std::vector<int> FRowOf;
 };
 
+// Scratch of one thread of the passes over an unfiltered copy: its
+// converted rows, started afresh in every band, and the median's
+// histograms for Denoise.
+struct TCopyScratch {
+    std::optional<TYccRows> Copy;
+    std::vector<const TYcc *> Rows;
+    std::optional<TMedian3> Median;
+
+    void Start(const THdrImage &source, int side)
+    {
+        Copy.emplace(source, side);
+        Rows.resize(size_t(side));
+    }
+};
+
 // Weights of the distance fall-off for every offset of a (2 N + 1)^2
 // window: Tent2(hypot(dx, dy) / (1.5 N)), or 1 without it.
 std::vector<float> WindowFalloff(int n, bool progressive)
@@ -126,27 +143,35 @@ std::vector<float> WindowFalloff(int n, bool progressive)
     return t;
 }
 
-// One line of the separable median. padded holds the line's converted
-// values with N replicated entries at each end; falloff[k + N] weighs offset k.
-template <class TStore>
-void MedianLine(const TYcc *padded, int length, const TNoiseSettings &s, const float *falloff, TMedian3 &median,
-                TStore &&store)
+// The separable median of one pixel: window[k + N] is the sample at offset
+// k, window[N] the centre; falloff[k + N] weighs offset k.
+TYcc MedianOf(const TYcc *window, const TNoiseSettings &s, const float *falloff, TMedian3 &median)
 {
-    for (int p = 0; p < length; ++p) {
-        const TYcc *window = padded + p; // window[N] is the centre
-        const TYcc &centre = window[s.N];
-        median.Reset();
-        for (int k = 0; k <= 2 * s.N; ++k)
-            if (k != s.N)
-                median.Add(window[k], centre, falloff[k], s.K);
-        store(p, median.Result(centre, s));
-    }
+    const TYcc &centre = window[s.N];
+    median.Reset();
+    for (int k = 0; k <= 2 * s.N; ++k)
+        if (k != s.N)
+            median.Add(window[k], centre, falloff[k], s.K);
+    return median.Result(centre, s);
 }
 
 void PadYcc(std::vector<TYcc> &line, int length, int n)
 {
     std::fill(line.begin(), line.begin() + n, line[size_t(n)]);
     std::fill(line.begin() + n + length, line.begin() + 2 * n + length, line[size_t(n + length - 1)]);
+}
+
+// Scratch of one thread of the separable median.
+struct TMedianScratch {
+    std::optional<TMedian3> Median;
+    std::vector<TYcc> Line;
+};
+
+// Rows per band of the passes that read an unfiltered copy: each band
+// converts the copy's rows around it again, 2 N of them.
+int CopyBandRows(int n)
+{
+    return WindowBandRows(n);
 }
 
 } // namespace
@@ -166,29 +191,49 @@ bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, floa
         for (int k = -s.N; k <= s.N; ++k)
             falloff[size_t(k + s.N)] = Tent2(float(k) / scale);
     }
-    TMedian3 median(highDensity ? 1000 : 255);
-    std::vector<TYcc> line(static_cast<size_t>(std::max(n, m) + 2 * s.N));
+    const uint16_t bins = highDensity ? 1000 : 255;
+    TPerSlot<TMedianScratch> scratch;
+    const auto median = [&](int slot) -> TMedianScratch & {
+        TMedianScratch &t = scratch[slot];
+        if (!t.Median)
+            t.Median.emplace(bins);
+        return t;
+    };
 
     SetProgressPasses(2);
     BeginProgress(m);
-    for (int y = r.Top; y < r.Bottom && !StopRequested(); ++y) {
-        StepProgress(y - r.Top);
-        TRawHdr row = image.Row(y) + r.Left;
-        for (int i = 0; i < n; ++i)
-            line[size_t(s.N + i)] = PixelToYcc(row[i]);
-        PadYcc(line, n, s.N);
-        MedianLine(line.data(), n, s, falloff.data(), median, [&](int i, const TYcc &v) { YccToPixel(v, row[i]); });
-    }
+    RunBands(r.Top, r.Bottom, DefaultBandRows, true, [&](const TBand &band) {
+        TMedianScratch &t = median(band.Slot);
+        t.Line.resize(size_t(n) + 2 * size_t(s.N));
+        for (int y = band.Begin; y < band.End; ++y) {
+            TRawHdr row = image.Row(y) + r.Left;
+            for (int i = 0; i < n; ++i)
+                t.Line[size_t(s.N + i)] = PixelToYcc(row[i]);
+            PadYcc(t.Line, n, s.N);
+            for (int i = 0; i < n; ++i)
+                YccToPixel(MedianOf(t.Line.data() + i, s, falloff.data(), *t.Median), row[i]);
+        }
+    });
     EndProgress();
-    BeginProgress(n);
-    for (int x = r.Left; x < r.Right && !StopRequested(); ++x) {
-        StepProgress(x - r.Left);
-        for (int i = 0; i < m; ++i)
-            line[size_t(s.N + i)] = PixelToYcc(image.Pixel(x, r.Top + i));
-        PadYcc(line, m, s.N);
-        MedianLine(line.data(), m, s, falloff.data(), median,
-                   [&](int i, const TYcc &v) { YccToPixel(v, image.Pixel(x, r.Top + i)); });
-    }
+    // Down the columns: row y takes rows y - N .. y + N of the first pass.
+    BeginProgress(m);
+    RunWindowed<TYcc>(
+        r.Top, r.Bottom, s.N, size_t(n),
+        [&](int y, TYcc *row, int) {
+            const TPixelHdr *px = image.Row(y) + r.Left;
+            for (int i = 0; i < n; ++i)
+                row[i] = PixelToYcc(px[i]);
+        },
+        [&](int y, const TYcc *const *rows, int slot) {
+            TMedianScratch &t = median(slot);
+            t.Line.resize(size_t(2 * s.N + 1));
+            TRawHdr out = image.Row(y) + r.Left;
+            for (int i = 0; i < n; ++i) {
+                for (int k = 0; k <= 2 * s.N; ++k)
+                    t.Line[size_t(k)] = rows[k][i];
+                YccToPixel(MedianOf(t.Line.data(), s, falloff.data(), *t.Median), out[i]);
+            }
+        });
     EndProgress();
     SetProgressPasses(1);
     return true;
@@ -204,32 +249,36 @@ bool DenoiseFull(const THdrImage &unfiltered, THdrImage &image, int noiseSize, i
         return false;
     const int n = r.Width(), m = r.Height(), side = 2 * s.N + 1;
     const std::vector<float> falloff = WindowFalloff(s.N, progressive);
-    TMedian3 median(highDensity ? 1000 : 255);
-    TYccRows copy(unfiltered, side);
-    std::vector<const TYcc *> rows(static_cast<size_t>(side));
+    const uint16_t bins = highDensity ? 1000 : 255;
+    TPerSlot<TCopyScratch> scratch;
 
-    BeginProgress(m);
-    for (int ci = 0; ci < m && !StopRequested(); ++ci) {
-        StepProgress(ci);
-        const int y0 = std::max(ci - s.N, 0), y1 = std::min(ci + s.N, m - 1);
-        for (int y = y0; y <= y1; ++y)
-            rows[size_t(y - y0)] = copy.Row(y);
-        TRawHdr out = image.Row(r.Top + ci) + r.Left;
-        for (int cj = 0; cj < n; ++cj) {
-            const int x0 = std::max(cj - s.N, 0), x1 = std::min(cj + s.N, n - 1);
-            const TYcc centre = PixelToYcc(out[cj]);
-            median.Reset();
-            for (int y = y0; y <= y1; ++y) {
-                const TYcc *row = rows[size_t(y - y0)];
-                const float *t = falloff.data() + size_t((y - ci + s.N) * side + s.N);
-                for (int x = x0; x <= x1; ++x)
-                    if (x != cj || y != ci)
-                        median.Add(row[x], centre, t[x - cj], s.K);
+    TProgressScope progress(m);
+    RunBands(0, m, CopyBandRows(s.N), true, [&](const TBand &band) {
+        TCopyScratch &t = scratch[band.Slot];
+        t.Start(unfiltered, side);
+        if (!t.Median)
+            t.Median.emplace(bins);
+        for (int ci = band.Begin; ci < band.End; ++ci) {
+            const int y0 = std::max(ci - s.N, 0), y1 = std::min(ci + s.N, m - 1);
+            for (int y = y0; y <= y1; ++y)
+                t.Rows[size_t(y - y0)] = t.Copy->Row(y);
+            TRawHdr out = image.Row(r.Top + ci) + r.Left;
+            for (int cj = 0; cj < n; ++cj) {
+                const int x0 = std::max(cj - s.N, 0), x1 = std::min(cj + s.N, n - 1);
+                const TYcc centre = PixelToYcc(out[cj]);
+                TMedian3 &median = *t.Median;
+                median.Reset();
+                for (int y = y0; y <= y1; ++y) {
+                    const TYcc *row = t.Rows[size_t(y - y0)];
+                    const float *f = falloff.data() + size_t((y - ci + s.N) * side + s.N);
+                    for (int x = x0; x <= x1; ++x)
+                        if (x != cj || y != ci)
+                            median.Add(row[x], centre, f[x - cj], s.K);
+                }
+                YccToPixel(median.Result(t.Rows[size_t(ci - y0)][cj], s), out[cj]);
             }
-            YccToPixel(median.Result(rows[size_t(ci - y0)][cj], s), out[cj]);
         }
-    }
-    EndProgress();
+    });
     return true;
 }
 
@@ -246,50 +295,51 @@ bool FineDenoise(const THdrImage &unfiltered, THdrImage &image, float luminance,
     if (prefiltering)
         GaussianBlur(image, 1.5f * float(N), 5.0f, r);
     const std::vector<float> falloff = WindowFalloff(N, progressive);
-    TYccRows copy(unfiltered, side);
-    std::vector<const TYcc *> rows(static_cast<size_t>(side));
+    TPerSlot<TCopyScratch> scratch;
 
-    BeginProgress(m);
-    for (int ci = 0; ci < m && !StopRequested(); ++ci) {
-        StepProgress(ci);
-        const int y0 = std::max(ci - N, 0), y1 = std::min(ci + N, m - 1);
-        for (int y = y0; y <= y1; ++y)
-            rows[size_t(y - y0)] = copy.Row(y);
-        TRawHdr out = image.Row(r.Top + ci) + r.Left;
-        for (int cj = 0; cj < n; ++cj) {
-            const int x0 = std::max(cj - N, 0), x1 = std::min(cj + N, n - 1);
-            const TYcc guide = PixelToYcc(out[cj]);
-            float wY = 0, wCb = 0, wCr = 0, vY = 0, vCb = 0, vCr = 0;
-            for (int y = y0; y <= y1; y += step) {
-                const TYcc *row = rows[size_t(y - y0)];
-                const float *t = falloff.data() + size_t((y - ci + N) * side + N);
-                for (int x = x0; x <= x1; x += step) {
-                    if (x == cj && y == ci)
-                        continue;
-                    const TYcc &v = row[x];
-                    const float fall = t[x - cj];
-                    const float a = RangeGauss(guide.Y - v.Y, K) * fall;
-                    const float b = Tent2(guide.Cb - v.Cb) * fall;
-                    const float c = Tent2(guide.Cr - v.Cr) * fall;
-                    wY += a;
-                    wCb += b;
-                    wCr += c;
-                    vY += a * v.Y;
-                    vCb += b * v.Cb;
-                    vCr += c * v.Cr;
+    TProgressScope progress(m);
+    RunBands(0, m, CopyBandRows(N), true, [&](const TBand &band) {
+        TCopyScratch &t = scratch[band.Slot];
+        t.Start(unfiltered, side);
+        for (int ci = band.Begin; ci < band.End; ++ci) {
+            const int y0 = std::max(ci - N, 0), y1 = std::min(ci + N, m - 1);
+            for (int y = y0; y <= y1; ++y)
+                t.Rows[size_t(y - y0)] = t.Copy->Row(y);
+            TRawHdr out = image.Row(r.Top + ci) + r.Left;
+            for (int cj = 0; cj < n; ++cj) {
+                const int x0 = std::max(cj - N, 0), x1 = std::min(cj + N, n - 1);
+                const TYcc guide = PixelToYcc(out[cj]);
+                float wY = 0, wCb = 0, wCr = 0, vY = 0, vCb = 0, vCr = 0;
+                for (int y = y0; y <= y1; y += step) {
+                    const TYcc *row = t.Rows[size_t(y - y0)];
+                    const float *f = falloff.data() + size_t((y - ci + N) * side + N);
+                    for (int x = x0; x <= x1; x += step) {
+                        if (x == cj && y == ci)
+                            continue;
+                        const TYcc &v = row[x];
+                        const float fall = f[x - cj];
+                        const float a = RangeGauss(guide.Y - v.Y, K) * fall;
+                        const float b = Tent2(guide.Cb - v.Cb) * fall;
+                        const float c = Tent2(guide.Cr - v.Cr) * fall;
+                        wY += a;
+                        wCb += b;
+                        wCr += c;
+                        vY += a * v.Y;
+                        vCb += b * v.Cb;
+                        vCr += c * v.Cr;
+                    }
                 }
+                TYcc result = t.Rows[size_t(ci - y0)][cj];
+                if (double(wY) > 0.001)
+                    result.Y = Towards(result.Y, vY / wY, L);
+                if (double(wCb) > 0.001)
+                    result.Cb = Towards(result.Cb, vCb / wCb, C);
+                if (double(wCr) > 0.001)
+                    result.Cr = Towards(result.Cr, vCr / wCr, C);
+                YccToPixel(result, out[cj]);
             }
-            TYcc result = rows[size_t(ci - y0)][cj];
-            if (double(wY) > 0.001)
-                result.Y = Towards(result.Y, vY / wY, L);
-            if (double(wCb) > 0.001)
-                result.Cb = Towards(result.Cb, vCb / wCb, C);
-            if (double(wCr) > 0.001)
-                result.Cr = Towards(result.Cr, vCr / wCr, C);
-            YccToPixel(result, out[cj]);
         }
-    }
-    EndProgress();
+    });
     return true;
 }
 

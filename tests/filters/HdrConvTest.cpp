@@ -2,6 +2,7 @@
 
 #include "FilterTestUtil.h"
 #include "image/HdrOps.h"
+#include "image/RowEngine.h"
 
 #include <cmath>
 
@@ -175,6 +176,48 @@ TEST(HdrConv, CrossMatchesDirectReference)
     }
 }
 
+// The passes run in bands of rows on every core. On an image tall enough
+// for several bands at each reach, with rectangles that move the seams,
+// every thread count gives the references' results bit for bit.
+TEST(HdrConv, BandSeamsMatchTheReferencesAtAnyThreadCount)
+{
+    const TRect rects[] = {WholeRect, {3, 5, 58, 200}, {0, 70, 61, 135}};
+    const TCombineFunc combine = [](float u, float b) { return (u - b) * 0.7f + u; };
+    for (int radius : {1, 9, 20})
+        for (const TRect &r : rects) {
+            const auto src = NoiseImage(61, 203, 5);
+            const TFilterMatrix row = OddRowKernel(radius), disc = Odd2DKernel(2, radius);
+            auto rows = CopyImage(*src), columns = CopyImage(*src), both = CopyImage(*src);
+            auto twoD = CopyImage(*src), cross = CopyImage(*src);
+            RefRows(*src, *rows, row, r);
+            RefColumns(*src, *columns, row, r);
+            RefColumns(*CopyImage(*rows), *both, row, r);
+            Ref2D(*src, *twoD, disc, r);
+            RefCross(*src, *cross, row, r, combine);
+            for (int threads : {1, 2, 8}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "radius " << radius << " rect top " << r.Top << " threads " << threads);
+                SetThreadCount(threads);
+                auto img = CopyImage(*src);
+                ConvolveRows(*img, row, r);
+                EXPECT_TRUE(SameImage(*img, *rows));
+                img = CopyImage(*src);
+                ConvolveColumns(*img, row, r);
+                EXPECT_TRUE(SameImage(*img, *columns));
+                img = CopyImage(*src);
+                ConvolveSeparable(*img, row, r);
+                EXPECT_TRUE(SameImage(*img, *both));
+                img = CopyImage(*src);
+                Convolve(*img, disc, r);
+                EXPECT_TRUE(SameImage(*img, *twoD));
+                img = CopyImage(*src);
+                ConvolveCross(*img, row, r, combine);
+                EXPECT_TRUE(SameImage(*img, *cross));
+            }
+        }
+    SetThreadCount(0);
+}
+
 TEST(HdrConv, IdentityKernelsOnlyClamp)
 {
     auto img = NoiseImage(9, 6, 3);
@@ -238,29 +281,43 @@ TEST(HdrConv, KernelOutsideRequirementsOrEmptyRectangleChangeNothing)
     EXPECT_EQ(log.Begins, 0);
 }
 
-TEST(HdrConv, ProgressOncePerLine)
+TEST(HdrConv, ProgressOncePerBandOfRows)
 {
-    auto img = NoiseImage(4, 10, 1);
+    // One thread reports after each of its bands: 8 rows for the row pass,
+    // 64 for the passes with a vertical reach of at most 8 rows.
+    SetThreadCount(1);
+    const auto percents = [](int rows, int band) {
+        std::vector<int> p;
+        for (int done = band;; done += band) {
+            p.push_back(int(std::lround(100.0 * std::min(done, rows) / rows)));
+            if (done >= rows)
+                return p;
+        }
+    };
+    auto img = NoiseImage(4, 150, 1);
     {
         TProgressLog log;
         ConvolveRows(*img, BoxKernel(1, 0), WholeRect);
-        EXPECT_EQ(log.Percents, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+        EXPECT_EQ(log.Percents, percents(150, 8));
         EXPECT_EQ(log.Begins, 1);
         EXPECT_EQ(log.Ends, 1);
     }
-    {
+    for (int pass = 0; pass < 4; ++pass) {
         TProgressLog log;
-        ConvolveColumns(*img, BoxKernel(1, 0), WholeRect);
-        EXPECT_EQ(log.Percents, (std::vector<int>{0, 25, 50, 75, 100}));
-    }
-    for (int pass = 0; pass < 2; ++pass) {
-        TProgressLog log;
+        const TRect r{0, 5, 4, 150};
         if (pass == 0)
-            Convolve(*img, BoxKernel(1, 1), TRect{0, 5, 4, 10});
+            ConvolveColumns(*img, BoxKernel(1, 0), r);
+        else if (pass == 1)
+            ConvolveSeparable(*img, BoxKernel(8, 0), r);
+        else if (pass == 2)
+            Convolve(*img, BoxKernel(1, 1), r);
         else
-            ConvolveCross(*img, BoxKernel(1, 0), TRect{0, 5, 4, 10}, [](float u, float b) { return u + b; });
-        EXPECT_EQ(log.Percents, (std::vector<int>{0, 20, 40, 60, 80, 100}));
+            ConvolveCross(*img, BoxKernel(1, 0), r, [](float u, float b) { return u + b; });
+        EXPECT_EQ(log.Percents, percents(145, 64)) << "pass " << pass;
+        EXPECT_EQ(log.Begins, 1);
+        EXPECT_EQ(log.Ends, 1);
     }
+    SetThreadCount(0);
 }
 
 // ---------------------------------------------------------------- kernels

@@ -319,7 +319,8 @@ TEST(NoiseFilters, DenoiseAnnouncesTwoPasses)
     Denoise(*img, 1, 5, 0.5f, 0.5f, false, false, WholeRect);
     EXPECT_EQ(log.Begins, 1);
     EXPECT_EQ(log.Ends, 1);
-    EXPECT_EQ(log.Percents, (std::vector<int>{0, 8, 17, 25, 33, 42, 50, 58, 67, 75, 83, 92, 100}));
+    // Both passes run in bands of rows; six rows make one band each.
+    EXPECT_EQ(log.Percents, (std::vector<int>{50, 100}));
 }
 
 TEST(NoiseFilters, DialogRecords)
