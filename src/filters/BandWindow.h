@@ -119,3 +119,45 @@ void RunWindowed(int top, int bottom, int r, size_t rowLength, D &&derive, E &&e
         }
     });
 }
+
+// RunWindowed for windows too tall for the caches a whole row at a time: a
+// band first derives every row it reads, then emits its rows in tiles of
+// columns, emit(y, rows, x0, x1, slot) writing elements [x0, x1) of row y.
+// The 2 r + 1 rows of one tile stay in the cache while the tile moves down
+// the band. Scratch: the band's rows plus 2 r per thread.
+template <class T, class D, class E>
+void RunWindowedTiles(int top, int bottom, int r, size_t rowLength, size_t tile, D &&derive, E &&emit)
+{
+    if (bottom <= top)
+        return;
+    const int reach = std::min(r, bottom - top);
+    const int bandRows = WindowBandRows(reach);
+    TSeamRows<T> seams(top, bottom, bandRows, reach, rowLength);
+    seams.Fill(derive);
+    const int window = 2 * r + 1;
+    TPerSlot<std::vector<T>> buffers;
+    RunBands(top, bottom, bandRows, true, [&](const TBand &band) {
+        const int first = std::max(top, band.Begin - r), last = std::min(bottom, band.End + r);
+        std::vector<T> &buffer = buffers[band.Slot];
+        buffer.resize(size_t(last - first) * rowLength);
+        std::vector<const T *> at(size_t(last - first));
+        for (int y = first; y < last; ++y) {
+            const T *row = seams.Row(y);
+            if (!row) {
+                T *own = buffer.data() + size_t(y - first) * rowLength;
+                derive(y, own, band.Slot);
+                row = own;
+            }
+            at[size_t(y - first)] = row;
+        }
+        std::vector<const T *> rows(size_t(window), nullptr);
+        for (size_t x0 = 0; x0 < rowLength; x0 += tile) {
+            const size_t x1 = std::min(rowLength, x0 + tile);
+            for (int y = band.Begin; y < band.End; ++y) {
+                for (int j = 0; j < window; ++j)
+                    rows[size_t(j)] = at[size_t(std::clamp(y - r + j, top, bottom - 1) - first)];
+                emit(y, rows.data(), x0, x1, band.Slot);
+            }
+        }
+    });
+}

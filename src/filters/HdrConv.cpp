@@ -1,6 +1,7 @@
 #include "filters/HdrConv.h"
 
 #include "filters/BandWindow.h"
+#include "filters/ConvKernels.h"
 #include "image/HdrOps.h"
 #include "image/HdrProgress.h"
 #include "image/RowEngine.h"
@@ -69,33 +70,12 @@ inline void Taps4(TVec4 (&sums)[4], const TPixelHdr *src, const float *w, int co
     sums[3] = a3;
 }
 
-inline TVec4 Taps1(TVec4 sum, const TPixelHdr *src, const float *w, int count)
-{
-    for (int k = 0; k < count; ++k)
-        sum += w[k] * Load(src[k]);
-    return sum;
-}
-
 // Taps at src[clamp(start + k, 0, n - 1)], for pixels near the rectangle's sides.
 inline TVec4 TapsClamped(TVec4 sum, const TPixelHdr *src, int start, int n, const float *w, int count)
 {
     for (int k = 0; k < count; ++k)
         sum += w[k] * Load(src[std::clamp(start + k, 0, n - 1)]);
     return sum;
-}
-
-// One line through a padded copy: output i sums w[k] x padded[i + k].
-template <class TStore> void ConvolveLine(const TPixelHdr *padded, int n, const float *w, int count, TStore &&store)
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        TVec4 sums[4] = {};
-        Taps4(sums, padded + i, w, count);
-        for (int j = 0; j < 4; ++j)
-            store(i + j, sums[j]);
-    }
-    for (; i < n; ++i)
-        store(i, Taps1(TVec4{}, padded + i, w, count));
 }
 
 // line[0 .. r) and line[r + n .. n + 2 r) replicate the ends of line[r .. r + n).
@@ -260,44 +240,14 @@ float TCountData::Median() const
 
 namespace {
 
-// Sums down the window of one-row kernel taps for every pixel of a row:
-// sum_k w[k] x taps[k][i], in kernel order.
-void ColumnTaps(const TPixelHdr *const *taps, const float *w, int count, int n, TPixelHdr *out, float divisor,
-                float offset)
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        TVec4 a0{}, a1{}, a2{}, a3{};
-        for (int k = 0; k < count; ++k) {
-            const float wk = w[k];
-            const TPixelHdr *t = taps[k] + i;
-            a0 += wk * Load(t[0]);
-            a1 += wk * Load(t[1]);
-            a2 += wk * Load(t[2]);
-            a3 += wk * Load(t[3]);
-        }
-        StoreRGB(out[i], a0, divisor, offset);
-        StoreRGB(out[i + 1], a1, divisor, offset);
-        StoreRGB(out[i + 2], a2, divisor, offset);
-        StoreRGB(out[i + 3], a3, divisor, offset);
-    }
-    for (; i < n; ++i) {
-        TVec4 a{};
-        for (int k = 0; k < count; ++k)
-            a += w[k] * Load(taps[k][i]);
-        StoreRGB(out[i], a, divisor, offset);
-    }
-}
-
 // One row through a one-row kernel, edges replicated; line is scratch of
-// n + 2 r pixels. Alpha of out is left as it was.
+// n + 2 r pixels. Alpha comes from in.
 void RowTaps(const TPixelHdr *in, TPixelHdr *out, int n, int r, const TTapSpan &span, const float *w, float divisor,
              float offset, TPixelHdr *line)
 {
     std::copy(in, in + n, line + r);
     PadEnds(line, n, r);
-    ConvolveLine(line + span.First, n, w, span.Count,
-                 [&](int i, TVec4 sum) { StoreRGB(out[i], sum, divisor, offset); });
+    TapsAlongRow(line + span.First, {w, span.Count}, n, divisor, offset, in, out);
 }
 
 void CopyRow(const THdrImage &image, const TRect &rect, int y, TPixelHdr *row)
@@ -307,16 +257,36 @@ void CopyRow(const THdrImage &image, const TRect &rect, int y, TPixelHdr *row)
 }
 
 // The column pass over rect; derive(y, row) gives the source row y.
+// Bytes of window rows that stay in the second-level cache beside the rest.
+constexpr size_t WindowCacheBytes = 512 * 1024;
+
+// The column pass over rect; derive(y, row, slot) gives the source row y.
 template <class D> void ColumnPass(THdrImage &image, const TFilterMatrix &kernel, const TRect &rect, D &&derive)
 {
     const int n = rect.Width(), r = kernel.RadiusX();
     const TTapSpan span = RowSpan(kernel, 0);
-    const float *w = kernel.Values.data() + span.First;
+    const TTaps taps{kernel.Values.data() + span.First, span.Count};
     const float divisor = kernel.Divisor, offset = kernel.Offset;
+    const size_t tile = std::max<size_t>(64, WindowCacheBytes / (sizeof(TPixelHdr) * size_t(2 * r + 1)));
     TProgressScope progress(rect.Height());
-    RunWindowed<TPixelHdr>(rect.Top, rect.Bottom, r, size_t(n), derive, [&](int y, const TPixelHdr *const *rows, int) {
-        ColumnTaps(rows + span.First, w, span.Count, n, image.Row(y) + rect.Left, divisor, offset);
-    });
+    if (tile >= size_t(n)) {
+        RunWindowed<TPixelHdr>(rect.Top, rect.Bottom, r, size_t(n), derive,
+                               [&](int y, const TPixelHdr *const *rows, int) {
+                                   TRawHdr out = image.Row(y) + rect.Left;
+                                   TapsDownRows(rows + span.First, taps, n, divisor, offset, out, out);
+                               });
+        return;
+    }
+    TPerSlot<std::vector<const TPixelHdr *>> shifted;
+    RunWindowedTiles<TPixelHdr>(rect.Top, rect.Bottom, r, size_t(n), tile, derive,
+                                [&](int y, const TPixelHdr *const *rows, size_t x0, size_t x1, int slot) {
+                                    std::vector<const TPixelHdr *> &from = shifted[slot];
+                                    from.resize(size_t(span.Count));
+                                    for (int k = 0; k < span.Count; ++k)
+                                        from[size_t(k)] = rows[span.First + k] + x0;
+                                    TRawHdr out = image.Row(y) + rect.Left + x0;
+                                    TapsDownRows(from.data(), taps, int(x1 - x0), divisor, offset, out, out);
+                                });
 }
 
 bool OneRowKernel(const TFilterMatrix &kernel)
@@ -380,13 +350,17 @@ void Convolve(THdrImage &image, const TFilterMatrix &kernel, TRect rect)
         spans[size_t(j)] = RowSpan(kernel, j);
     const float divisor = kernel.Divisor, offset = kernel.Offset;
     auto weights = [&](int j) { return kernel.Values.data() + size_t(kernel.Width) * j + spans[size_t(j)].First; };
+    std::vector<TTaps> taps(static_cast<size_t>(kernelRows));
+    for (int j = 0; j < kernelRows; ++j)
+        taps[size_t(j)] = {weights(j), spans[size_t(j)].Count};
+    TPerSlot<std::vector<const TPixelHdr *>> shifted;
     // Pixels whose taps all fall inside the rectangle need no clamping.
     const int innerFirst = std::min(rx, n), innerLast = std::max(innerFirst, n - rx);
 
     TProgressScope progress(rect.Height());
     RunWindowed<TPixelHdr>(
         rect.Top, rect.Bottom, ry, size_t(n), [&](int y, TPixelHdr *row, int) { CopyRow(image, rect, y, row); },
-        [&](int y, const TPixelHdr *const *rows, int) {
+        [&](int y, const TPixelHdr *const *rows, int slot) {
             auto clamped = [&](int i) {
                 TVec4 sum{};
                 for (int j = 0; j < kernelRows; ++j) {
@@ -398,17 +372,13 @@ void Convolve(THdrImage &image, const TFilterMatrix &kernel, TRect rect)
             TRawHdr out = image.Row(y) + rect.Left;
             for (int i = 0; i < innerFirst; ++i)
                 StoreRGB(out[i], clamped(i), divisor, offset);
-            int i = innerFirst;
-            for (; i + 4 <= innerLast; i += 4) {
-                TVec4 sums[4] = {};
-                for (int j = 0; j < kernelRows; ++j) {
-                    const TTapSpan &s = spans[size_t(j)];
-                    Taps4(sums, rows[j] + i + s.First - rx, weights(j), s.Count);
-                }
-                for (int q = 0; q < 4; ++q)
-                    StoreRGB(out[i + q], sums[q], divisor, offset);
-            }
-            for (; i < n; ++i)
+            std::vector<const TPixelHdr *> &starts = shifted[slot];
+            starts.resize(size_t(kernelRows));
+            for (int j = 0; j < kernelRows; ++j)
+                starts[size_t(j)] = rows[j] + innerFirst + spans[size_t(j)].First - rx;
+            TapsOverRows(starts.data(), taps.data(), kernelRows, innerLast - innerFirst, divisor, offset,
+                         out + innerFirst, out + innerFirst);
+            for (int i = innerLast; i < n; ++i)
                 StoreRGB(out[i], clamped(i), divisor, offset);
         });
 }

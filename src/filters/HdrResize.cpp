@@ -1,5 +1,6 @@
 #include "filters/HdrResize.h"
 
+#include "filters/ConvKernels.h"
 #include "filters/PixelLanes.h"
 #include "image/HdrProgress.h"
 #include "image/LastError.h"
@@ -181,32 +182,22 @@ private:
     std::vector<int> Tags;
 };
 
-// One output row of the column pass: the contributing rows are added one
-// after the other across the whole width, which gives every pixel the same
-// sums in the same order as walking each column.
-void ResampleColumns(const TRowCache &cache, const TContributorEntry &entry, TPixelHdr *out, int width)
+// One output row of the column pass: each pixel adds its contributing rows
+// in order, as walking its column would.
+void ResampleColumns(const TRowCache &cache, const TContributorEntry &entry, TPixelHdr *out, int width,
+                     std::vector<const TPixelHdr *> &rows, std::vector<float> &weights)
 {
     if (entry.Count == 0) {
         std::fill(out, out + width, BlackPixel);
         return;
     }
-    const TContributor *c = entry.Contributors.data();
-    // The first term is added to zero as a running total would be, which
-    // turns a product of -0 into +0.
-    const TPixelLanes zero = SplatLanes(0);
+    rows.resize(size_t(entry.Count));
+    weights.resize(size_t(entry.Count));
     for (int k = 0; k < entry.Count; ++k) {
-        const float w = c[k].Weight;
-        const TPixelLanes weight = SplatLanes(w);
-        const TPixelHdr *t = cache.Row(c[k].Pixel);
-        if (k == 0)
-            for (int x = 0; x < width; ++x)
-                StoreLanes(out[x], zero + weight * LoadLanes(t[x]));
-        else
-            for (int x = 0; x < width; ++x)
-                StoreLanes(out[x], LoadLanes(out[x]) + weight * LoadLanes(t[x]));
+        rows[size_t(k)] = cache.Row(entry.Contributors[size_t(k)].Pixel);
+        weights[size_t(k)] = entry.Contributors[size_t(k)].Weight;
     }
-    for (int x = 0; x < width; ++x)
-        StoreLanes(out[x], Normalise(LoadLanes(out[x]), entry.WeightSum));
+    WeighDownRows(rows.data(), {weights.data(), entry.Count}, width, float(entry.WeightSum), out);
 }
 
 } // namespace
@@ -270,17 +261,22 @@ bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel ker
         const TContributorList rows = ContributorsOf(nh, h, kernel, support);
         // Bands of output rows, each with its own cache of resampled source
         // rows: a band recomputes the few rows it shares with the one above.
-        TPerSlot<std::optional<TRowCache>> caches;
+        struct TScratch {
+            std::optional<TRowCache> Cache;
+            std::vector<const TPixelHdr *> Rows;
+            std::vector<float> Weights;
+        };
+        TPerSlot<TScratch> scratch;
         TProgressScope progress(nh);
         RunBands(0, nh, ResampleBandRows, true, [&](const TBand &band) {
-            std::optional<TRowCache> &cache = caches[band.Slot];
-            if (!cache)
-                cache.emplace(source, columns, rows);
-            cache->Reset();
+            TScratch &t = scratch[band.Slot];
+            if (!t.Cache)
+                t.Cache.emplace(source, columns, rows);
+            t.Cache->Reset();
             for (int y = band.Begin; y < band.End; ++y) {
                 const TContributorEntry &entry = rows[size_t(y)];
-                cache->Fetch(entry);
-                ResampleColumns(*cache, entry, destination.Row(y), nw);
+                t.Cache->Fetch(entry);
+                ResampleColumns(*t.Cache, entry, destination.Row(y), nw, t.Rows, t.Weights);
             }
         });
     } catch (const std::bad_alloc &) {

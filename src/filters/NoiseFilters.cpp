@@ -5,10 +5,12 @@
 #include "filters/HdrConv.h"
 #include "filters/HdrGeometry.h"
 #include "filters/LumaChroma.h"
+#include "filters/NoiseKernels.h"
 #include "image/HdrOps.h"
 #include "image/HdrProgress.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -113,6 +115,63 @@ private:
     int FCount;
     std::vector<TYcc> FData;
     std::vector<int> FRowOf;
+};
+
+// TYccRows with each converted row stored as three planes, for the vector
+// loops.
+class TYccPlanes {
+public:
+    struct TRow {
+        const float *Y, *Cb, *Cr;
+    };
+    TYccPlanes(const THdrImage &source, int count)
+        : FSource(source), FCount(count), FWidth(size_t(source.Width())), FData(size_t(count) * 3 * FWidth),
+          FRowOf(size_t(count), -1)
+    {
+    }
+    TRow Row(int y)
+    {
+        const size_t slot = size_t(y % FCount);
+        float *plane = FData.data() + slot * 3 * FWidth;
+        if (FRowOf[slot] != y) {
+            const TPixelHdr *src = FSource.Row(y);
+            for (size_t x = 0; x < FWidth; ++x) {
+                const TYcc c = PixelToYcc(src[x]);
+                plane[x] = c.Y;
+                plane[FWidth + x] = c.Cb;
+                plane[2 * FWidth + x] = c.Cr;
+            }
+            FRowOf[slot] = y;
+        }
+        return {plane, plane + FWidth, plane + 2 * FWidth};
+    }
+
+private:
+    const THdrImage &FSource;
+    int FCount;
+    size_t FWidth;
+    std::vector<float> FData;
+    std::vector<int> FRowOf;
+};
+
+// Scratch of one thread of FineDenoise: the copy's converted rows (afresh
+// in every band), the guide's planes, the samples and sums of the vectors.
+struct TFineScratch {
+    std::optional<TYccPlanes> Copy;
+    std::vector<TYccPlanes::TRow> Rows;
+    std::array<std::vector<float>, 3> Guide;
+    std::vector<TFineSample> Samples;
+    std::array<std::vector<float>, 6> Sums;
+
+    void Start(const THdrImage &source, int side, int width)
+    {
+        Copy.emplace(source, side);
+        Rows.resize(size_t(side));
+        for (std::vector<float> &g : Guide)
+            g.resize(size_t(width));
+        for (std::vector<float> &sum : Sums)
+            sum.resize(size_t(width));
+    }
 };
 
 // Scratch of one thread of the passes over an unfiltered copy: its
@@ -295,41 +354,30 @@ bool FineDenoise(const THdrImage &unfiltered, THdrImage &image, float luminance,
     if (prefiltering)
         GaussianBlur(image, 1.5f * float(N), 5.0f, r);
     const std::vector<float> falloff = WindowFalloff(N, progressive);
-    TPerSlot<TCopyScratch> scratch;
+    TPerSlot<TFineScratch> scratch;
+    // Pixels at least N from the sides sample the same offsets: those run
+    // on vectors, a lane per pixel.
+    const int lanes = FineDenoiseLanes();
+    const int inner = lanes > 0 ? std::max(n - 2 * N, 0) / lanes * lanes : 0;
 
     TProgressScope progress(m);
     RunBands(0, m, CopyBandRows(N), true, [&](const TBand &band) {
-        TCopyScratch &t = scratch[band.Slot];
-        t.Start(unfiltered, side);
+        TFineScratch &t = scratch[band.Slot];
+        t.Start(unfiltered, side, n);
         for (int ci = band.Begin; ci < band.End; ++ci) {
             const int y0 = std::max(ci - N, 0), y1 = std::min(ci + N, m - 1);
             for (int y = y0; y <= y1; ++y)
                 t.Rows[size_t(y - y0)] = t.Copy->Row(y);
             TRawHdr out = image.Row(r.Top + ci) + r.Left;
             for (int cj = 0; cj < n; ++cj) {
-                const int x0 = std::max(cj - N, 0), x1 = std::min(cj + N, n - 1);
-                const TYcc guide = PixelToYcc(out[cj]);
-                float wY = 0, wCb = 0, wCr = 0, vY = 0, vCb = 0, vCr = 0;
-                for (int y = y0; y <= y1; y += step) {
-                    const TYcc *row = t.Rows[size_t(y - y0)];
-                    const float *f = falloff.data() + size_t((y - ci + N) * side + N);
-                    for (int x = x0; x <= x1; x += step) {
-                        if (x == cj && y == ci)
-                            continue;
-                        const TYcc &v = row[x];
-                        const float fall = f[x - cj];
-                        const float a = RangeGauss(guide.Y - v.Y, K) * fall;
-                        const float b = Tent2(guide.Cb - v.Cb) * fall;
-                        const float c = Tent2(guide.Cr - v.Cr) * fall;
-                        wY += a;
-                        wCb += b;
-                        wCr += c;
-                        vY += a * v.Y;
-                        vCb += b * v.Cb;
-                        vCr += c * v.Cr;
-                    }
-                }
-                TYcc result = t.Rows[size_t(ci - y0)][cj];
+                const TYcc g = PixelToYcc(out[cj]);
+                t.Guide[0][size_t(cj)] = g.Y;
+                t.Guide[1][size_t(cj)] = g.Cb;
+                t.Guide[2][size_t(cj)] = g.Cr;
+            }
+            const auto finish = [&](int cj, float wY, float wCb, float wCr, float vY, float vCb, float vCr) {
+                const TYccPlanes::TRow &centre = t.Rows[size_t(ci - y0)];
+                TYcc result{centre.Y[cj], centre.Cb[cj], centre.Cr[cj]};
                 if (double(wY) > 0.001)
                     result.Y = Towards(result.Y, vY / wY, L);
                 if (double(wCb) > 0.001)
@@ -337,7 +385,52 @@ bool FineDenoise(const THdrImage &unfiltered, THdrImage &image, float luminance,
                 if (double(wCr) > 0.001)
                     result.Cr = Towards(result.Cr, vCr / wCr, C);
                 YccToPixel(result, out[cj]);
+            };
+            const auto single = [&](int cj) {
+                const int x0 = std::max(cj - N, 0), x1 = std::min(cj + N, n - 1);
+                const float gY = t.Guide[0][size_t(cj)], gCb = t.Guide[1][size_t(cj)], gCr = t.Guide[2][size_t(cj)];
+                float wY = 0, wCb = 0, wCr = 0, vY = 0, vCb = 0, vCr = 0;
+                for (int y = y0; y <= y1; y += step) {
+                    const TYccPlanes::TRow &row = t.Rows[size_t(y - y0)];
+                    const float *f = falloff.data() + size_t((y - ci + N) * side + N);
+                    for (int x = x0; x <= x1; x += step) {
+                        if (x == cj && y == ci)
+                            continue;
+                        const float fall = f[x - cj];
+                        const float a = RangeGauss(gY - row.Y[x], K) * fall;
+                        const float b = Tent2(gCb - row.Cb[x]) * fall;
+                        const float c = Tent2(gCr - row.Cr[x]) * fall;
+                        wY += a;
+                        wCb += b;
+                        wCr += c;
+                        vY += a * row.Y[x];
+                        vCb += b * row.Cb[x];
+                        vCr += c * row.Cr[x];
+                    }
+                }
+                finish(cj, wY, wCb, wCr, vY, vCb, vCr);
+            };
+            for (int cj = 0; cj < N && cj < n; ++cj)
+                single(cj);
+            if (inner > 0) {
+                t.Samples.clear();
+                for (int y = y0; y <= y1; y += step) {
+                    const TYccPlanes::TRow &row = t.Rows[size_t(y - y0)];
+                    const float *f = falloff.data() + size_t((y - ci + N) * side + N);
+                    for (int dx = -N; dx <= N; dx += step)
+                        if (dx != 0 || y != ci)
+                            t.Samples.push_back({row.Y + N + dx, row.Cb + N + dx, row.Cr + N + dx, f[dx]});
+                }
+                float *sums[6];
+                for (int q = 0; q < 6; ++q)
+                    sums[q] = t.Sums[size_t(q)].data();
+                FineDenoiseSums(t.Samples.data(), int(t.Samples.size()), K, t.Guide[0].data() + N,
+                                t.Guide[1].data() + N, t.Guide[2].data() + N, inner, sums);
+                for (int p = 0; p < inner; ++p)
+                    finish(N + p, sums[0][p], sums[1][p], sums[2][p], sums[3][p], sums[4][p], sums[5][p]);
             }
+            for (int cj = std::max(N + inner, N); cj < n; ++cj)
+                single(cj);
         }
     });
     return true;

@@ -1,5 +1,7 @@
 #include "filters/HdrConv.h"
 
+#include "filters/ConvKernels.h"
+
 #include "FilterTestUtil.h"
 #include "image/HdrOps.h"
 #include "image/RowEngine.h"
@@ -176,9 +178,10 @@ TEST(HdrConv, CrossMatchesDirectReference)
     }
 }
 
-// The passes run in bands of rows on every core. On an image tall enough
-// for several bands at each reach, with rectangles that move the seams,
-// every thread count gives the references' results bit for bit.
+// The passes run in bands of rows on every core, on the widest vectors the
+// processor has. On an image tall enough for several bands at each reach,
+// with rectangles that move the seams, every thread count and every set of
+// vector instructions gives the references' results bit for bit.
 TEST(HdrConv, BandSeamsMatchTheReferencesAtAnyThreadCount)
 {
     const TRect rects[] = {WholeRect, {3, 5, 58, 200}, {0, 70, 61, 135}};
@@ -194,10 +197,14 @@ TEST(HdrConv, BandSeamsMatchTheReferencesAtAnyThreadCount)
             RefColumns(*CopyImage(*rows), *both, row, r);
             Ref2D(*src, *twoD, disc, r);
             RefCross(*src, *cross, row, r, combine);
-            for (int threads : {1, 2, 8}) {
-                SCOPED_TRACE(::testing::Message()
-                             << "radius " << radius << " rect top " << r.Top << " threads " << threads);
+            for (auto [threads, set] : {std::pair{1, TVectorSet::Sse2},
+                                        {2, TVectorSet::Avx2},
+                                        {8, TVectorSet::Avx512},
+                                        {1, TVectorSet::Avx512}}) {
+                SCOPED_TRACE(::testing::Message() << "radius " << radius << " rect top " << r.Top << " threads "
+                                                  << threads << " vector set " << int(set));
                 SetThreadCount(threads);
+                LimitVectorSet(set);
                 auto img = CopyImage(*src);
                 ConvolveRows(*img, row, r);
                 EXPECT_TRUE(SameImage(*img, *rows));
@@ -216,6 +223,7 @@ TEST(HdrConv, BandSeamsMatchTheReferencesAtAnyThreadCount)
             }
         }
     SetThreadCount(0);
+    LimitVectorSet(TVectorSet::Avx512);
 }
 
 TEST(HdrConv, IdentityKernelsOnlyClamp)

@@ -1,7 +1,10 @@
-// The neighbourhood filters run in bands of rows on every core; an image of
-// several bands at every reach gives the same bits at 1, 2 and 8 threads.
+// The neighbourhood filters run in bands of rows on every core, on the
+// widest vectors the processor has; an image of several bands at every
+// reach gives the same bits at 1, 2 and 8 threads and with every set of
+// vector instructions.
 #include "adjust/ToneMap.h"
 #include "filters/BlurFilters.h"
+#include "filters/ConvKernels.h"
 #include "filters/DetailFilters.h"
 #include "filters/HdrResize.h"
 #include "filters/HdrRotate.h"
@@ -86,17 +89,23 @@ TEST(ThreadCount, EveryNeighbourhoodFilterGivesTheSameBits)
     for (const TFilterCase &c : Cases) {
         SCOPED_TRACE(c.Name);
         std::unique_ptr<THdrImage> first;
-        for (int threads : {1, 2, 8}) {
+        for (auto [threads, set] : {std::pair{1, TVectorSet::Avx512},
+                                    {2, TVectorSet::Avx512},
+                                    {8, TVectorSet::Avx512},
+                                    {2, TVectorSet::Avx2},
+                                    {1, TVectorSet::Sse2}}) {
             SetThreadCount(threads);
+            LimitVectorSet(set);
             auto img = CopyImage(*source);
             c.Run(*img);
             if (!first) {
                 EXPECT_FALSE(SameImage(*img, *source)) << "the filter did nothing";
                 first = std::move(img);
             } else {
-                EXPECT_TRUE(SameImage(*img, *first)) << threads << " threads";
+                EXPECT_TRUE(SameImage(*img, *first)) << threads << " threads, vector set " << int(set);
             }
         }
     }
     SetThreadCount(0);
+    LimitVectorSet(TVectorSet::Avx512);
 }
