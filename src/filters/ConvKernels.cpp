@@ -32,13 +32,16 @@ LANE_INLINE void Finish(const typename TWide<N>::Lanes &sum, float divisor, floa
     V r = sum / divisor + offset;
     r = r < one ? r : one;
     r = r > zero ? r : zero;
+    // Alpha lanes from alpha[], by bits: a select with a constant mask
+    // would be assembled lane by lane.
     M isAlpha;
     for (int l = 0; l < N; ++l)
         isAlpha[l] = l % 4 == 3 ? -1 : 0;
-    V a;
-    Load(a, alpha);
-    r = isAlpha ? a : r;
-    __builtin_memcpy(static_cast<void *>(out), &r, sizeof r);
+    M a, bits;
+    __builtin_memcpy(&a, alpha, sizeof a);
+    __builtin_memcpy(&bits, &r, sizeof bits);
+    bits = (a & isAlpha) | (bits & ~isAlpha);
+    __builtin_memcpy(static_cast<void *>(out), &bits, sizeof bits);
 }
 
 // Pixels [i, n) one at a time, four lanes each.
