@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs with apt whatever the build, the tests and the editor need and
 # this machine does not have yet. Safe to run again: it installs nothing
-# when everything is present. "--fuzz" adds what scripts/fuzz.sh needs.
+# when everything is present. "--fuzz" adds what scripts/fuzz.sh needs,
+# "--bench" what the peer benchmark (scripts/peers.sh) needs.
 set -euo pipefail
 
 packages=(
@@ -13,10 +14,14 @@ packages=(
   desktop-file-utils appstream shared-mime-info groff-base dpkg-dev parallel
 )
 
-# scripts/fuzz.sh also needs clang and its fuzzer runtime; the tests do not.
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+# scripts/fuzz.sh also needs clang and its fuzzer runtime, and the peer
+# benchmark OpenCV; the program and the tests need neither.
+for option in "$@"; do
+  case "$option" in
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    --bench) packages+=(libopencv-dev) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
