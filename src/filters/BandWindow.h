@@ -24,11 +24,13 @@
 #include <cstddef>
 #include <vector>
 
-// Rows per band for a window reaching r rows up and down: the seam store
-// stays at most a quarter of the rectangle.
-inline int WindowBandRows(int r)
+// Rows per band for a window reaching r rows up and down over `rows` rows:
+// the seam store stays at most a quarter of a large rectangle, and a small
+// one still has some 16 bands, so that its progress shows and a stop
+// request ends it early.
+inline int WindowBandRows(int r, int rows)
 {
-    return std::max(64, 8 * r);
+    return std::max(1, std::min(std::max(64, 8 * r), rows / 16));
 }
 
 // The first and last r rows of every band of [top, bottom), derived.
@@ -86,7 +88,7 @@ void RunWindowed(int top, int bottom, int r, size_t rowLength, D &&derive, E &&e
         return;
     // A reach beyond the rectangle's height sees clamped rows only.
     const int reach = std::min(r, bottom - top);
-    const int bandRows = WindowBandRows(reach);
+    const int bandRows = WindowBandRows(reach, bottom - top);
     TSeamRows<T> seams(top, bottom, bandRows, reach, rowLength);
     seams.Fill(derive);
     const int window = 2 * r + 1, slots = std::min(window, 2 * reach + 1);
@@ -131,7 +133,7 @@ void RunWindowedTiles(int top, int bottom, int r, size_t rowLength, size_t tile,
     if (bottom <= top)
         return;
     const int reach = std::min(r, bottom - top);
-    const int bandRows = WindowBandRows(reach);
+    const int bandRows = WindowBandRows(reach, bottom - top);
     TSeamRows<T> seams(top, bottom, bandRows, reach, rowLength);
     seams.Fill(derive);
     const int window = 2 * r + 1;

@@ -228,9 +228,9 @@ struct TMedianScratch {
 
 // Rows per band of the passes that read an unfiltered copy: each band
 // converts the copy's rows around it again, 2 N of them.
-int CopyBandRows(int n)
+int CopyBandRows(int n, int rows)
 {
-    return WindowBandRows(n);
+    return WindowBandRows(n, rows);
 }
 
 } // namespace
@@ -312,7 +312,7 @@ bool DenoiseFull(const THdrImage &unfiltered, THdrImage &image, int noiseSize, i
     TPerSlot<TCopyScratch> scratch;
 
     TProgressScope progress(m);
-    RunBands(0, m, CopyBandRows(s.N), true, [&](const TBand &band) {
+    RunBands(0, m, CopyBandRows(s.N, m), true, [&](const TBand &band) {
         TCopyScratch &t = scratch[band.Slot];
         t.Start(unfiltered, side);
         if (!t.Median)
@@ -361,7 +361,7 @@ bool FineDenoise(const THdrImage &unfiltered, THdrImage &image, float luminance,
     const int inner = lanes > 0 ? std::max(n - 2 * N, 0) / lanes * lanes : 0;
 
     TProgressScope progress(m);
-    RunBands(0, m, CopyBandRows(N), true, [&](const TBand &band) {
+    RunBands(0, m, CopyBandRows(N, m), true, [&](const TBand &band) {
         TFineScratch &t = scratch[band.Slot];
         t.Start(unfiltered, side, n);
         for (int ci = band.Begin; ci < band.End; ++ci) {

@@ -291,37 +291,41 @@ TEST(HdrConv, KernelOutsideRequirementsOrEmptyRectangleChangeNothing)
 
 TEST(HdrConv, ProgressOncePerBandOfRows)
 {
-    // One thread reports after each of its bands: 8 rows for the row pass,
-    // 64 for the passes with a vertical reach of at most 8 rows.
+    // One thread reports after each of its bands: 8 rows for the row pass;
+    // for the passes with a vertical reach of at most 8 rows, 64 on a tall
+    // rectangle and a sixteenth of a short one.
     SetThreadCount(1);
     const auto percents = [](int rows, int band) {
         std::vector<int> p;
         for (int done = band;; done += band) {
-            p.push_back(int(std::lround(100.0 * std::min(done, rows) / rows)));
+            const int percent = int(std::lround(100.0 * std::min(done, rows) / rows));
+            if (p.empty() || p.back() != percent)
+                p.push_back(percent);
             if (done >= rows)
                 return p;
         }
     };
-    auto img = NoiseImage(4, 150, 1);
+    auto img = NoiseImage(4, 1100, 1);
     {
         TProgressLog log;
         ConvolveRows(*img, BoxKernel(1, 0), WholeRect);
-        EXPECT_EQ(log.Percents, percents(150, 8));
+        EXPECT_EQ(log.Percents, percents(1100, 8));
         EXPECT_EQ(log.Begins, 1);
         EXPECT_EQ(log.Ends, 1);
     }
-    for (int pass = 0; pass < 4; ++pass) {
+    for (int pass = 0; pass < 8; ++pass) {
         TProgressLog log;
-        const TRect r{0, 5, 4, 150};
-        if (pass == 0)
+        const bool tall = pass < 4;
+        const TRect r{0, 5, 4, tall ? 1100 : 150};
+        if (pass % 4 == 0)
             ConvolveColumns(*img, BoxKernel(1, 0), r);
-        else if (pass == 1)
+        else if (pass % 4 == 1)
             ConvolveSeparable(*img, BoxKernel(8, 0), r);
-        else if (pass == 2)
+        else if (pass % 4 == 2)
             Convolve(*img, BoxKernel(1, 1), r);
         else
             ConvolveCross(*img, BoxKernel(1, 0), r, [](float u, float b) { return u + b; });
-        EXPECT_EQ(log.Percents, percents(145, 64)) << "pass " << pass;
+        EXPECT_EQ(log.Percents, tall ? percents(1095, 64) : percents(145, 145 / 16)) << "pass " << pass;
         EXPECT_EQ(log.Begins, 1);
         EXPECT_EQ(log.Ends, 1);
     }
