@@ -1,6 +1,6 @@
 // Recovery files of a 6000 x 4000 document: one slice of rows (what the
-// editor writes between two events), a whole write with its flush and
-// rename, and a whole read with its checks.
+// editor writes between two events), the flush and rename that end a
+// write, a whole write, and a whole read with its checks.
 #include "io/ImageDocument.h"
 #include "io/Recovery.h"
 
@@ -64,6 +64,28 @@ void BM_RecoverySlice(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0) * W * 16);
 }
 
+// The end of a write: the flush to disk and the rename, a pause of its
+// own between two events.
+void BM_RecoveryFinish(benchmark::State &state)
+{
+    TScratch scratch;
+    TImageDocument doc;
+    Fill(doc);
+    const std::string path = scratch.Folder + "/1-1.lrec";
+    TRecoveryWriter writer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!writer.Begin(path, doc, doc.FileName, 0))
+            return state.SkipWithError(writer.Error().c_str());
+        while (!writer.Done())
+            if (!writer.Step(doc, 43))
+                return state.SkipWithError(writer.Error().c_str());
+        state.ResumeTiming();
+        if (!writer.Finish())
+            return state.SkipWithError(writer.Error().c_str());
+    }
+}
+
 void BM_RecoveryWrite(benchmark::State &state)
 {
     TScratch scratch;
@@ -100,5 +122,6 @@ void BM_RecoveryRead(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RecoverySlice)->Arg(16)->Arg(43)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryFinish)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecoveryWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RecoveryRead)->Unit(benchmark::kMillisecond)->Iterations(3);

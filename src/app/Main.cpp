@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "adjust/ToneMap.h"
+#include "app/DocumentRecovery.h"
 #include "app/ToolActions.h"
 #include "app/commands/MainActions.h"
 #include "app/commands/MainKeys.h"
@@ -113,6 +114,7 @@ TFrmMain::TFrmMain(QWidget *parent, const QString &settingsFolder) : QMainWindow
     FPanels->Update(umToolOptions);
     // After the library and the settings: entries present only with them.
     FPanels->BindCommands(*FActions);
+    FRecovery = std::make_unique<TDocumentRecovery>(*this);
     Refresh();
 }
 
@@ -313,6 +315,9 @@ void TFrmMain::showEvent(QShowEvent *event)
     FShownOnce = true;
     FPanels->Status()->SetMessage("Ready");
     FActions->UpdateMainWindow(umAll);
+    // What an editor that did not quit left behind, before the start file.
+    QMetaObject::invokeMethod(
+        this, [this] { FRecovery->OfferRecovery(); }, Qt::QueuedConnection);
     if (!FStartFile.empty() && QFileInfo(QString::fromStdString(FStartFile)).isFile())
         QueueOpen({FStartFile});
 }

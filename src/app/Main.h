@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class TDocumentRecovery;
 class TMainActions;
 class TToolActions;
 class TFrameControl;
@@ -68,6 +69,8 @@ public:
     // The tool settings (palette, settings file) and what the tools report.
     TToolSettings &ToolSettings() { return FSettings.Tools; }
     TToolActions &ToolActions() const { return *FToolActions; }
+    // The recovery files of the documents with unsaved changes.
+    TDocumentRecovery &Recovery() const { return *FRecovery; }
 
     // TDocumentHost
     TImageDocument *FindDocument(const std::string &fileName) override;
@@ -102,6 +105,7 @@ private:
     TStatusProgress FProgress;
     TMainSettings FSettings;
     std::unique_ptr<TToolActions> FToolActions;
+    std::unique_ptr<TDocumentRecovery> FRecovery;
     std::string FStartFile;
     bool FShownOnce = false;
 };

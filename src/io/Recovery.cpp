@@ -161,6 +161,7 @@ bool ReadHeader(int fd, const std::string &path, THeader &header, std::string &e
 {
     const auto damaged = [&](const std::string &why) {
         error = "\"" + path + "\" is damaged (" + why + ")";
+        header.Info.Damaged = true;
         return false;
     };
     struct stat st {};
@@ -193,7 +194,7 @@ bool ReadHeader(int fd, const std::string &path, THeader &header, std::string &e
 }
 
 // The pixels after the header, checked against their checksum.
-bool ReadPixels(int fd, const std::string &path, const TRecoveryInfo &info, THdrImage &image, std::string &error)
+bool ReadPixels(int fd, const std::string &path, TRecoveryInfo &info, THdrImage &image, std::string &error)
 {
     try {
         image = THdrImage(info.Width, info.Height);
@@ -206,12 +207,14 @@ bool ReadPixels(int fd, const std::string &path, const TRecoveryInfo &info, THdr
     for (int y = 0; y < image.Height(); ++y) {
         if (!ReadAll(fd, image.Row(y), rowBytes)) {
             error = "\"" + path + "\" is damaged (cut short)";
+            info.Damaged = true;
             return false;
         }
         sum = Checksum(sum, image.Row(y), rowBytes);
     }
     if (!ReadAll(fd, &stored, 8) || stored != sum) {
         error = "\"" + path + "\" is damaged (wrong pixels)";
+        info.Damaged = true;
         return false;
     }
     return true;
@@ -400,18 +403,21 @@ bool ReadRecovery(const std::string &path, THeader &header, std::string &error,
 bool ReadRecoveryInfo(const std::string &path, TRecoveryInfo &info, std::string &error)
 {
     THeader header;
-    if (!ReadRecovery(path, header, error))
-        return false;
-    info = header.Info;
-    return true;
+    const bool ok = ReadRecovery(path, header, error);
+    info = ok ? header.Info : TRecoveryInfo{};
+    info.Damaged = header.Info.Damaged;
+    return ok;
 }
 
 bool ReadRecoveryFile(const std::string &path, TImageDocument &document, TRecoveryInfo &info, std::string &error)
 {
     THeader header;
     THdrImage image;
-    if (!ReadRecovery(path, header, error, [&](int fd) { return ReadPixels(fd, path, header.Info, image, error); }))
+    if (!ReadRecovery(path, header, error, [&](int fd) { return ReadPixels(fd, path, header.Info, image, error); })) {
+        info = {};
+        info.Damaged = header.Info.Damaged;
         return false;
+    }
     document.Image = std::move(image);
     document.FileName = header.Info.HasFile ? header.Info.FileName : std::string();
     document.HasFile = header.Info.HasFile;

@@ -38,6 +38,9 @@ struct TRecoveryInfo {
     int64_t Time = 0; // when it was written, seconds since 1970
     int Width = 0;
     int Height = 0;
+    // Set by a failed read when the file itself is bad (not a missing
+    // file, a lack of memory or another passing fault).
+    bool Damaged = false;
 };
 
 // "$XDG_DATA_HOME/lumini/recovery", by default under "~/.local/share".

@@ -88,6 +88,16 @@ public:
         return code;
     }
     void StopProgram() { Stop(FProgram); }
+    // Ends the program at once, as a crash or a killed session would.
+    void KillProgram()
+    {
+        if (FProgram <= 0)
+            return;
+        kill(FProgram, SIGKILL);
+        waitpid(FProgram, nullptr, 0);
+        FProgram = -1;
+    }
+    pid_t ProgramId() const { return FProgram; }
     std::string ProgramLog() const { return ReadFile(FDir.File("program.log")); }
 
     TProcessResult Xdotool(const std::vector<std::string> &args) const

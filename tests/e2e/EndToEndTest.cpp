@@ -3,13 +3,19 @@
 // checked. With LUMINI_SCREENSHOTS naming a folder, each test leaves
 // pictures of the screen there (scripts/window-screenshots.sh).
 #include "adjust/ColorAdjust.h"
+#include "app/FrmRecover.h"
+#include "app/Main.h"
+#include "app/MessageBox.h"
 #include "image/LastError.h"
 #include "io/FreeHdr.h"
 #include "io/FreeImageApi.h"
 #include "io/ImageDocument.h"
+#include "io/Recovery.h"
 #include "io/SettingsCodec.h"
+#include "view/ImgData.h"
 
 #include "ImageAsserts.h"
+#include "NextDialog.h"
 #include "TempDir.h"
 #include "XSession.h"
 
@@ -20,6 +26,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -305,6 +315,80 @@ TEST_F(PhotoTest, NegativeFromTheAltPopupUndoneRedoneAndSaved)
                 p = {1 - p.Blue, 1 - p.Green, 1 - p.Red, p.Alpha};
             }
     });
+}
+
+// Crash recovery end to end: the editor writes the recovery file of an
+// edit, is killed, and the next start offers the document, which comes back
+// with the edited pixels to the bit.
+struct KilledEditorTest : PhotoTest {
+    void SetUp() override
+    {
+        // The write follows the change at once (it inherits this
+        // process's user data folder, the test's own).
+        qputenv("LUMINI_RECOVERY_INTERVAL", "0");
+        PhotoTest::SetUp();
+    }
+    void TearDown() override
+    {
+        PhotoTest::TearDown();
+        qunsetenv("LUMINI_RECOVERY_INTERVAL");
+    }
+};
+
+TEST_F(KilledEditorTest, AnEditComesBackToTheBitAfterSigkill)
+{
+    Keys("a");
+    Keys("alt");
+    Keys("Down Down Down Down Down Down Right");
+    Keys("Return");
+    // The killed editor's file, complete once it has its name.
+    const std::string prefix = std::to_string(X.ProgramId()) + "-";
+    std::string kept;
+    ASSERT_TRUE(TXSession::WaitUntil(60s, [&] {
+        std::error_code ec;
+        for (const auto &entry : std::filesystem::directory_iterator(RecoveryFolder(), ec))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0 && entry.path().extension() == RecoveryExtension)
+                kept = entry.path().string();
+        return !kept.empty();
+    })) << X.ProgramLog();
+    X.KillProgram();
+    ASSERT_EQ(ListRecoveryFiles(RecoveryFolder()), std::vector<std::string>{kept});
+
+    std::vector<std::string> shown;
+    const TMessageHandler previous = SetMessageHandler([&](const std::string &title, const std::string &text, int) {
+        shown.push_back(title + "|" + text);
+        return int(mrOk);
+    });
+    TTempDir settings;
+    auto window = std::make_unique<TFrmMain>(nullptr, QString::fromStdString(settings.Path()));
+    QString offered;
+    OnNextDialog<TFrmRecover>([&](TFrmRecover *d) {
+        offered = d->List()->topLevelItem(0)->text(0) + " " + d->List()->topLevelItem(0)->text(1);
+        d->RecoverButton()->click();
+    });
+    window->show();
+    for (int i = 0; i < 1000 && window->Frames()->FrameCount() == 0; ++i)
+        QTest::qWait(10);
+    SetMessageHandler(previous);
+    ASSERT_EQ(window->Frames()->FrameCount(), 1);
+    EXPECT_EQ(offered.toStdString(), std::string(Photo) + " 32 x 32");
+    const TImageDocument &doc = window->ActiveDocument()->Document();
+    THdrImage negative;
+    negative.Assign(&Original);
+    for (int y = 0; y < negative.Height(); ++y)
+        for (int x = 0; x < negative.Width(); ++x) {
+            TPixelHdr &p = negative.Pixel(x, y);
+            p = {1 - p.Blue, 1 - p.Green, 1 - p.Red, p.Alpha};
+        }
+    EXPECT_TRUE(SameImage(doc.Image, negative));
+    EXPECT_EQ(doc.FileName, File());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    // Quitting takes the file along; the window unloads the image library,
+    // which the other tests use.
+    window.reset();
+    InitImageLibrary();
+    EXPECT_TRUE(std::filesystem::is_empty(RecoveryFolder()));
 }
 
 TEST_F(PhotoTest, HueDialogFromTheAltPopupChangedWithKeysAndSaved)

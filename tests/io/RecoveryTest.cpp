@@ -181,18 +181,24 @@ TEST(Recovery, DamagedFilesAreRefusedAndLeaveTheDocumentAlone)
         TRecoveryInfo info;
         error.clear();
         EXPECT_EQ(ReadRecoveryInfo(path, info, error), c.HeaderReadable) << error;
+        EXPECT_EQ(info.Damaged, !c.HeaderReadable);
         TImageDocument target;
         target.FileName = "untouched";
         error.clear();
         EXPECT_FALSE(ReadRecoveryFile(path, target, info, error));
         EXPECT_NE(error.find("is damaged"), std::string::npos) << error;
         EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_TRUE(info.Damaged);
         EXPECT_EQ(target.FileName, "untouched");
         EXPECT_TRUE(target.Image.IsEmpty());
     }
     TRecoveryInfo info;
     EXPECT_FALSE(ReadRecoveryFile(dir.File("missing.lrec"), doc, info, error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    // Not the file's fault: it stays where it is.
+    EXPECT_FALSE(info.Damaged);
+    EXPECT_FALSE(ReadRecoveryInfo(dir.File("missing.lrec"), info, error));
+    EXPECT_FALSE(info.Damaged);
 }
 
 TEST(Recovery, AnInterruptedWriteKeepsThePreviousFile)

@@ -2,6 +2,7 @@
 
 #include "app/Main.h"
 #include "app/ToolActions.h"
+#include "app/commands/MainActions.h"
 #include "app/window/AdjustPanel.h"
 #include "app/window/SideBar.h"
 #include "app/window/StatusBar.h"
@@ -30,7 +31,12 @@ TWindowPanels::TWindowPanels(TFrmMain &window, QBoxLayout *documentColumn) : QOb
     window.SideBarHost()->layout()->addWidget(FSideBar);
     window.SideBarHost()->show();
     FSideBar->Adjust()->ActiveDocument = [this] { return FWindow.ActiveDocument(); };
-    FSideBar->Adjust()->OnApplied = [this] { Update(umRules | umMemory | umFileEdit); };
+    FSideBar->Adjust()->OnApplied = [this] {
+        Update(umRules | umMemory | umFileEdit);
+        // The panel's own step takes each new position without a new undo
+        // record.
+        emit FWindow.Actions()->DocumentChanged(FWindow.ActiveDocument());
+    };
 
     FZoomBar = new TZoomBar;
     documentColumn->addWidget(FZoomBar);
