@@ -2,6 +2,7 @@
 
 #include "adjust/ColorAdjust.h"
 #include "adjust/CurveMemo.h"
+#include "filters/BandWindow.h"
 #include "filters/HdrConv.h"
 #include "image/FastPower.h"
 #include "image/HdrOps.h"
@@ -155,31 +156,6 @@ std::vector<float> LocalKernel(int R)
     return std::vector<float>(k.Values.begin(), k.Values.end());
 }
 
-// Unprocessed copies of the rows around the current one, stored as planes
-// (one array per channel, only the rectangle's columns) so that the
-// neighbour loops below run over contiguous floats. Slot of row y is
-// (y - top) mod the slot count; min(2R + 1, rows) slots hold every row a
-// pixel can reach, each row clamped to the rectangle.
-class TRowRing {
-public:
-    TRowRing(int top, int width, int planes, int slots)
-        : FTop(top), FWidth(size_t(width)), FPlanes(size_t(planes)), FSlots(slots),
-          FData(size_t(slots) * FPlanes * FWidth)
-    {
-    }
-    const float *Plane(int y, int plane) const
-    {
-        return FData.data() + (size_t((y - FTop) % FSlots) * FPlanes + size_t(plane)) * FWidth;
-    }
-    float *Plane(int y, int plane) { return const_cast<float *>(std::as_const(*this).Plane(y, plane)); }
-
-private:
-    int FTop;
-    size_t FWidth, FPlanes;
-    int FSlots;
-    std::vector<float> FData;
-};
-
 struct TSpan {
     int Lo, Hi; // [Lo, Hi) of the row's columns
 };
@@ -256,25 +232,25 @@ void AccumulateLum(const float *__restrict src, const float *__restrict cen, flo
 // in the first-level cache while all 2 (2R + 1) neighbour runs pass over it.
 constexpr int ColumnBlock = 512;
 
+// Rows are read as planes (one array per channel, only the rectangle's
+// columns) so that the neighbour loops above run over contiguous floats;
+// the row engine hands every row its unprocessed neighbours
+// (filters/BandWindow.h).
 template <float (*G)(float, float)>
 void LocalToneMapRows(THdrImage &image, const TRect &r, bool useLuminosity, int R, float k)
 {
-    const int n = r.Width(), rows = r.Height();
+    const int n = r.Width();
     const int planes = useLuminosity ? 1 : 3;
-    const int slots = std::min(2 * R + 1, rows);
-    TRowRing ring(r.Top, n, planes, slots);
     const std::vector<float> weights = LocalKernel(R);
-    std::vector<float> sums(size_t(planes + 1) * size_t(n));
-    const auto sumPlane = [&](int p) { return sums.data() + size_t(p) * size_t(n); };
+    TPerSlot<std::vector<float>> scratch;
 
-    const auto load = [&](int y) {
+    const auto load = [&](int y, float *row, int) {
         const TPixelHdr *px = image.Row(y) + r.Left;
         if (useLuminosity) {
-            float *l = ring.Plane(y, 0);
             for (int j = 0; j < n; ++j)
-                l[j] = (px[j].Blue + px[j].Green + px[j].Red) / 3;
+                row[j] = (px[j].Blue + px[j].Green + px[j].Red) / 3;
         } else {
-            float *b = ring.Plane(y, 0), *g = ring.Plane(y, 1), *rd = ring.Plane(y, 2);
+            float *b = row, *g = row + n, *rd = row + 2 * n;
             for (int j = 0; j < n; ++j) {
                 b[j] = px[j].Blue;
                 g[j] = px[j].Green;
@@ -282,48 +258,45 @@ void LocalToneMapRows(THdrImage &image, const TRect &r, bool useLuminosity, int 
             }
         }
     };
-    for (int y = r.Top; y < std::min(r.Top + R + 1, r.Bottom); ++y)
-        load(y);
 
-    // Sums over one source row for the columns [lo, hi): the horizontal
-    // pass shifts it by d (edge columns repeat), the vertical pass takes it
-    // unshifted (d = 0).
-    const auto accumulate = [&](int srcY, int cenY, int d, float w, int lo, int hi) {
-        const TSplit s = SplitSpan(n, d, lo, hi);
-        const int shift = s.Inside.Lo + d;
-        if (useLuminosity) {
-            const float *src = ring.Plane(srcY, 0), *cen = ring.Plane(cenY, 0);
-            float *sum = sumPlane(0), *tot = sumPlane(1);
-            AccumulateLum<0>(src, cen, sum, tot, w, s.Left);
-            if (s.Inside.Lo < s.Inside.Hi)
-                AccumulateLum<1>(src + shift, cen, sum, tot, w, s.Inside);
-            AccumulateLum<0>(src + n - 1, cen, sum, tot, w, s.Right);
-        } else {
-            const TRgbPlanes src{ring.Plane(srcY, 0), ring.Plane(srcY, 1), ring.Plane(srcY, 2)};
-            const TRgbPlanes cen{ring.Plane(cenY, 0), ring.Plane(cenY, 1), ring.Plane(cenY, 2)};
-            const TRgbSums sum{sumPlane(0), sumPlane(1), sumPlane(2), sumPlane(3)};
-            AccumulateRGB<0>(src, cen, sum, w, s.Left);
-            if (s.Inside.Lo < s.Inside.Hi)
-                AccumulateRGB<1>({src.B + shift, src.G + shift, src.R + shift}, cen, sum, w, s.Inside);
-            AccumulateRGB<0>({src.B + n - 1, src.G + n - 1, src.R + n - 1}, cen, sum, w, s.Right);
-        }
-    };
-
-    ForEachRowInOrder(image, r, [&](TRawHdr row, int left, int, int y) {
-        if (y > r.Top && y + R < r.Bottom)
-            load(y + R);
-        std::fill(sums.begin(), sums.end(), 0.0f);
+    const auto emit = [&](int y, const float *const *rows, int slot) {
+        std::vector<float> &sums = scratch[slot];
+        sums.assign(size_t(planes + 1) * size_t(n), 0.0f);
+        const auto sumPlane = [&](int p) { return sums.data() + size_t(p) * size_t(n); };
+        const float *centre = rows[R];
+        // Sums over one source row for the columns [lo, hi): the horizontal
+        // pass shifts it by d (edge columns repeat), the vertical pass takes
+        // it unshifted (d = 0).
+        const auto accumulate = [&](const float *source, int d, float w, int lo, int hi) {
+            const TSplit s = SplitSpan(n, d, lo, hi);
+            const int shift = s.Inside.Lo + d;
+            if (useLuminosity) {
+                float *sum = sumPlane(0), *tot = sumPlane(1);
+                AccumulateLum<0>(source, centre, sum, tot, w, s.Left);
+                if (s.Inside.Lo < s.Inside.Hi)
+                    AccumulateLum<1>(source + shift, centre, sum, tot, w, s.Inside);
+                AccumulateLum<0>(source + n - 1, centre, sum, tot, w, s.Right);
+            } else {
+                const TRgbPlanes src{source, source + n, source + 2 * n};
+                const TRgbPlanes cen{centre, centre + n, centre + 2 * n};
+                const TRgbSums sum{sumPlane(0), sumPlane(1), sumPlane(2), sumPlane(3)};
+                AccumulateRGB<0>(src, cen, sum, w, s.Left);
+                if (s.Inside.Lo < s.Inside.Hi)
+                    AccumulateRGB<1>({src.B + shift, src.G + shift, src.R + shift}, cen, sum, w, s.Inside);
+                AccumulateRGB<0>({src.B + n - 1, src.G + n - 1, src.R + n - 1}, cen, sum, w, s.Right);
+            }
+        };
         for (int lo = 0; lo < n; lo += ColumnBlock) {
             const int hi = std::min(n, lo + ColumnBlock);
             for (int d = -R; d <= R; ++d)
-                accumulate(y, y, d, weights[size_t(d + R)], lo, hi);
+                accumulate(centre, d, weights[size_t(d + R)], lo, hi);
             for (int d = -R; d <= R; ++d)
-                accumulate(std::clamp(y + d, r.Top, r.Bottom - 1), y, 0, weights[size_t(d + R)], lo, hi);
+                accumulate(rows[R + d], 0, weights[size_t(d + R)], lo, hi);
         }
 
-        TPixelHdr *px = row + left;
+        TPixelHdr *px = image.Row(y) + r.Left;
         if (useLuminosity) {
-            const float *l = ring.Plane(y, 0), *sum = sumPlane(0), *tot = sumPlane(1);
+            const float *l = centre, *sum = sumPlane(0), *tot = sumPlane(1);
             for (int j = 0; j < n; ++j) {
                 const float lc = l[j];
                 if (lc == 0)
@@ -341,7 +314,10 @@ void LocalToneMapRows(THdrImage &image, const TRect &r, bool useLuminosity, int 
                 px[j].Red = G(k * px[j].Red, k * (sr[j] / tot[j]));
             }
         }
-    });
+    };
+
+    TProgressScope progress(r.Height());
+    RunWindowed<float>(r.Top, r.Bottom, R, size_t(planes) * size_t(n), load, emit);
 }
 
 } // namespace

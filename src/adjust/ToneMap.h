@@ -145,7 +145,8 @@ void ToneMapImage(THdrImage &image, TToneMapMode mode, bool useLuminosity, int8_
 // Edge-preserving variant: each value is mapped against a weighted local
 // mean of the similar (within 0.3) neighbours on a horizontal and a vertical
 // line of radius ceil(radius) through it, read from the unprocessed image.
-// Reports one progress step per row. Nothing happens for a radius <= 0, not
+// Runs in bands of rows on every core and reports progress per band;
+// the result does not depend on the number of threads. Nothing happens for a radius <= 0, not
 // a number, or beyond MaxLocalToneMapRadius.
 inline constexpr float MaxLocalToneMapRadius = 65535;
 void LocalToneMapImage(THdrImage &image, TToneMapMode mode, bool useLuminosity, float radius, int8_t exposure,

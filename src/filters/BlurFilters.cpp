@@ -28,8 +28,7 @@ bool FullRadii(float rx, float ry)
 
 bool RunFast(THdrImage &image, const TRect &rect, const TFilterMatrix &kernel)
 {
-    ConvolveRows(image, kernel, rect);
-    ConvolveColumns(image, kernel, rect);
+    ConvolveSeparable(image, kernel, rect);
     return true;
 }
 
@@ -118,8 +117,7 @@ using TFastFilter = bool (*)(THdrImage &, float, float, const TRect &);
 using TFullFilter = bool (*)(THdrImage &, float, float, float, const TRect &);
 
 // The soften family: the full variant with rx = ry = Radius, or the fast one.
-bool ApplyVariant(THdrImage &image, const TRect &area, const TSoftenParams &params, TFastFilter fast,
-                  TFullFilter full)
+bool ApplyVariant(THdrImage &image, const TRect &area, const TSoftenParams &params, TFastFilter fast, TFullFilter full)
 {
     return ApplyChecked(params, [&](const TSoftenParams &p) {
         if (p.Full)

@@ -15,8 +15,8 @@
 // NaN radius, a radius beyond MaxKernelRadius or an empty rectangle leaves
 // the image unchanged (the kernel functions then return false, true when
 // they ran). Only blue, green and red change, each clamped to 0..1; alpha
-// is untouched. Everything happens in place with row buffers and progress
-// per line (HdrConv).
+// is untouched. Everything happens in place, in bands of rows on every core,
+// with progress per band (HdrConv).
 #pragma once
 
 #include "image/HdrOps.h"

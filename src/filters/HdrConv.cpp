@@ -1,7 +1,10 @@
 #include "filters/HdrConv.h"
 
+#include "filters/BandWindow.h"
+#include "filters/ConvKernels.h"
 #include "image/HdrOps.h"
 #include "image/HdrProgress.h"
+#include "image/RowEngine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,13 +70,6 @@ inline void Taps4(TVec4 (&sums)[4], const TPixelHdr *src, const float *w, int co
     sums[3] = a3;
 }
 
-inline TVec4 Taps1(TVec4 sum, const TPixelHdr *src, const float *w, int count)
-{
-    for (int k = 0; k < count; ++k)
-        sum += w[k] * Load(src[k]);
-    return sum;
-}
-
 // Taps at src[clamp(start + k, 0, n - 1)], for pixels near the rectangle's sides.
 inline TVec4 TapsClamped(TVec4 sum, const TPixelHdr *src, int start, int n, const float *w, int count)
 {
@@ -82,44 +78,11 @@ inline TVec4 TapsClamped(TVec4 sum, const TPixelHdr *src, int start, int n, cons
     return sum;
 }
 
-// One line through a padded copy: output i sums w[k] x padded[i + k].
-template <class TStore> void ConvolveLine(const TPixelHdr *padded, int n, const float *w, int count, TStore &&store)
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        TVec4 sums[4] = {};
-        Taps4(sums, padded + i, w, count);
-        for (int j = 0; j < 4; ++j)
-            store(i + j, sums[j]);
-    }
-    for (; i < n; ++i)
-        store(i, Taps1(TVec4{}, padded + i, w, count));
-}
-
 // line[0 .. r) and line[r + n .. n + 2 r) replicate the ends of line[r .. r + n).
 void PadEnds(TPixelHdr *line, int n, int r)
 {
     std::fill(line, line + r, line[r]);
     std::fill(line + r + n, line + n + 2 * r, line[r + n - 1]);
-}
-
-// The rows of a vertical window around row y, as the in-place passes see
-// them: rows at or above y from the saved copies, rows below straight from
-// the image (still unfiltered) unless y is the last row, where the clamped
-// row would be y itself, already being overwritten.
-void SelectRows(std::vector<const TPixelHdr *> &rows, const TBufferList &buffers, const THdrImage &image,
-                const TRect &rect, int y, int r)
-{
-    for (int dy = -r; dy <= r; ++dy) {
-        const TPixelHdr *row;
-        if (dy <= 0)
-            row = buffers.Row(r + dy);
-        else if (y == rect.Bottom - 1)
-            row = buffers.Row(r);
-        else
-            row = image.Row(std::min(y + dy, rect.Bottom - 1)) + rect.Left;
-        rows[size_t(dy + r)] = row;
-    }
 }
 
 int CeilRadius(float r)
@@ -275,58 +238,105 @@ float TCountData::Median() const
 
 // ---------------------------------------------------------------- passes
 
+namespace {
+
+// One row through a one-row kernel, edges replicated; line is scratch of
+// n + 2 r pixels. Alpha comes from in.
+void RowTaps(const TPixelHdr *in, TPixelHdr *out, int n, int r, const TTapSpan &span, const float *w, float divisor,
+             float offset, TPixelHdr *line)
+{
+    std::copy(in, in + n, line + r);
+    PadEnds(line, n, r);
+    TapsAlongRow(line + span.First, {w, span.Count}, n, divisor, offset, in, out);
+}
+
+void CopyRow(const THdrImage &image, const TRect &rect, int y, TPixelHdr *row)
+{
+    const TPixelHdr *src = image.Row(y) + rect.Left;
+    std::copy(src, src + rect.Width(), row);
+}
+
+// The column pass over rect; derive(y, row) gives the source row y.
+// Bytes of window rows that stay in the second-level cache beside the rest.
+constexpr size_t WindowCacheBytes = 512 * 1024;
+
+// The column pass over rect; derive(y, row, slot) gives the source row y.
+template <class D> void ColumnPass(THdrImage &image, const TFilterMatrix &kernel, const TRect &rect, D &&derive)
+{
+    const int n = rect.Width(), r = kernel.RadiusX();
+    const TTapSpan span = RowSpan(kernel, 0);
+    const TTaps taps{kernel.Values.data() + span.First, span.Count};
+    const float divisor = kernel.Divisor, offset = kernel.Offset;
+    const size_t tile = std::max<size_t>(64, WindowCacheBytes / (sizeof(TPixelHdr) * size_t(2 * r + 1)));
+    TProgressScope progress(rect.Height());
+    if (tile >= size_t(n)) {
+        RunWindowed<TPixelHdr>(rect.Top, rect.Bottom, r, size_t(n), derive,
+                               [&](int y, const TPixelHdr *const *rows, int) {
+                                   TRawHdr out = image.Row(y) + rect.Left;
+                                   TapsDownRows(rows + span.First, taps, n, divisor, offset, out, out);
+                               });
+        return;
+    }
+    TPerSlot<std::vector<const TPixelHdr *>> shifted;
+    RunWindowedTiles<TPixelHdr>(rect.Top, rect.Bottom, r, size_t(n), tile, derive,
+                                [&](int y, const TPixelHdr *const *rows, size_t x0, size_t x1, int slot) {
+                                    std::vector<const TPixelHdr *> &from = shifted[slot];
+                                    from.resize(size_t(span.Count));
+                                    for (int k = 0; k < span.Count; ++k)
+                                        from[size_t(k)] = rows[span.First + k] + x0;
+                                    TRawHdr out = image.Row(y) + rect.Left + x0;
+                                    TapsDownRows(from.data(), taps, int(x1 - x0), divisor, offset, out, out);
+                                });
+}
+
+bool OneRowKernel(const TFilterMatrix &kernel)
+{
+    return kernel.Width != 0 && kernel.Height == 1;
+}
+
+} // namespace
+
 void ConvolveRows(THdrImage &image, const TFilterMatrix &kernel, TRect rect)
 {
-    if (kernel.Width == 0 || kernel.Height != 1 || !ClipToImage(rect, image))
+    if (!OneRowKernel(kernel) || !ClipToImage(rect, image))
         return;
     const int n = rect.Width(), r = kernel.RadiusX();
     const TTapSpan span = RowSpan(kernel, 0);
     const float *w = kernel.Values.data() + span.First;
     const float divisor = kernel.Divisor, offset = kernel.Offset;
-    std::vector<TPixelHdr> line(size_t(n) + 2 * size_t(r));
-    BeginProgress(rect.Height());
-    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y) {
-        StepProgress(y - rect.Top);
-        TRawHdr row = image.Row(y) + rect.Left;
-        std::copy(row, row + n, line.begin() + r);
-        PadEnds(line.data(), n, r);
-        ConvolveLine(line.data() + span.First, n, w, span.Count,
-                     [&](int i, TVec4 sum) { StoreRGB(row[i], sum, divisor, offset); });
-    }
-    EndProgress();
+    TPerSlot<std::vector<TPixelHdr>> lines;
+    TProgressScope progress(rect.Height());
+    RunBands(rect.Top, rect.Bottom, DefaultBandRows, true, [&](const TBand &band) {
+        std::vector<TPixelHdr> &line = lines[band.Slot];
+        line.resize(size_t(n) + 2 * size_t(r));
+        for (int y = band.Begin; y < band.End; ++y) {
+            TRawHdr row = image.Row(y) + rect.Left;
+            RowTaps(row, row, n, r, span, w, divisor, offset, line.data());
+        }
+    });
 }
 
 void ConvolveColumns(THdrImage &image, const TFilterMatrix &kernel, TRect rect)
 {
-    if (kernel.Width == 0 || kernel.Height != 1 || !ClipToImage(rect, image))
+    if (!OneRowKernel(kernel) || !ClipToImage(rect, image))
         return;
-    // Columns go through a strip of neighbouring columns at a time: every
-    // image cache line fetched then serves all of them.
-    constexpr int Strip = 8;
-    const int n = rect.Width(), m = rect.Height(), r = kernel.RadiusX();
+    ColumnPass(image, kernel, rect, [&](int y, TPixelHdr *row, int) { CopyRow(image, rect, y, row); });
+}
+
+void ConvolveSeparable(THdrImage &image, const TFilterMatrix &kernel, TRect rect)
+{
+    if (!OneRowKernel(kernel) || !ClipToImage(rect, image))
+        return;
+    const int n = rect.Width(), r = kernel.RadiusX();
     const TTapSpan span = RowSpan(kernel, 0);
     const float *w = kernel.Values.data() + span.First;
     const float divisor = kernel.Divisor, offset = kernel.Offset;
-    const size_t length = size_t(m) + 2 * size_t(r);
-    std::vector<TPixelHdr> strip(Strip * length);
-    BeginProgress(n);
-    for (int x0 = rect.Left; x0 < rect.Right && !StopRequested(); x0 += Strip) {
-        const int columns = std::min(Strip, rect.Right - x0);
-        for (int y = 0; y < m; ++y) {
-            const TPixelHdr *row = image.Row(rect.Top + y) + x0;
-            for (int c = 0; c < columns; ++c)
-                strip[c * length + size_t(r + y)] = row[c];
-        }
-        for (int c = 0; c < columns; ++c) {
-            StepProgress(x0 + c - rect.Left);
-            TPixelHdr *column = strip.data() + c * length;
-            PadEnds(column, m, r);
-            const int x = x0 + c;
-            ConvolveLine(column + span.First, m, w, span.Count,
-                         [&](int i, TVec4 sum) { StoreRGB(image.Row(rect.Top + i)[x], sum, divisor, offset); });
-        }
-    }
-    EndProgress();
+    TPerSlot<std::vector<TPixelHdr>> lines;
+    ColumnPass(image, kernel, rect, [&](int y, TPixelHdr *row, int slot) {
+        std::vector<TPixelHdr> &line = lines[slot];
+        line.resize(size_t(n) + 2 * size_t(r));
+        RowTaps(image.Row(y) + rect.Left, row, n, r, span, w, divisor, offset, line.data());
+    });
 }
 
 void Convolve(THdrImage &image, const TFilterMatrix &kernel, TRect rect)
@@ -340,94 +350,83 @@ void Convolve(THdrImage &image, const TFilterMatrix &kernel, TRect rect)
         spans[size_t(j)] = RowSpan(kernel, j);
     const float divisor = kernel.Divisor, offset = kernel.Offset;
     auto weights = [&](int j) { return kernel.Values.data() + size_t(kernel.Width) * j + spans[size_t(j)].First; };
-
-    BeginProgress(rect.Height());
-    TBufferList buffers(n * int(sizeof(TPixelHdr)));
-    buffers.Init(image.Row(rect.Top) + rect.Left, ry + 1);
-    std::vector<const TPixelHdr *> rows(static_cast<size_t>(kernelRows));
+    std::vector<TTaps> taps(static_cast<size_t>(kernelRows));
+    for (int j = 0; j < kernelRows; ++j)
+        taps[size_t(j)] = {weights(j), spans[size_t(j)].Count};
+    TPerSlot<std::vector<const TPixelHdr *>> shifted;
     // Pixels whose taps all fall inside the rectangle need no clamping.
     const int innerFirst = std::min(rx, n), innerLast = std::max(innerFirst, n - rx);
 
-    auto clamped = [&](int i) {
-        TVec4 sum{};
-        for (int j = 0; j < kernelRows; ++j) {
-            const TTapSpan &s = spans[size_t(j)];
-            sum = TapsClamped(sum, rows[size_t(j)], i + s.First - rx, n, weights(j), s.Count);
-        }
-        return sum;
-    };
-
-    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y) {
-        StepProgress(y - rect.Top);
-        buffers.Push(image.Row(y) + rect.Left);
-        SelectRows(rows, buffers, image, rect, y, ry);
-        TRawHdr out = image.Row(y) + rect.Left;
-        for (int i = 0; i < innerFirst; ++i)
-            StoreRGB(out[i], clamped(i), divisor, offset);
-        int i = innerFirst;
-        for (; i + 4 <= innerLast; i += 4) {
-            TVec4 sums[4] = {};
-            for (int j = 0; j < kernelRows; ++j) {
-                const TTapSpan &s = spans[size_t(j)];
-                Taps4(sums, rows[size_t(j)] + i + s.First - rx, weights(j), s.Count);
-            }
-            for (int q = 0; q < 4; ++q)
-                StoreRGB(out[i + q], sums[q], divisor, offset);
-        }
-        for (; i < n; ++i)
-            StoreRGB(out[i], clamped(i), divisor, offset);
-    }
-    EndProgress();
+    TProgressScope progress(rect.Height());
+    RunWindowed<TPixelHdr>(
+        rect.Top, rect.Bottom, ry, size_t(n), [&](int y, TPixelHdr *row, int) { CopyRow(image, rect, y, row); },
+        [&](int y, const TPixelHdr *const *rows, int slot) {
+            auto clamped = [&](int i) {
+                TVec4 sum{};
+                for (int j = 0; j < kernelRows; ++j) {
+                    const TTapSpan &s = spans[size_t(j)];
+                    sum = TapsClamped(sum, rows[j], i + s.First - rx, n, weights(j), s.Count);
+                }
+                return sum;
+            };
+            TRawHdr out = image.Row(y) + rect.Left;
+            for (int i = 0; i < innerFirst; ++i)
+                StoreRGB(out[i], clamped(i), divisor, offset);
+            std::vector<const TPixelHdr *> &starts = shifted[slot];
+            starts.resize(size_t(kernelRows));
+            for (int j = 0; j < kernelRows; ++j)
+                starts[size_t(j)] = rows[j] + innerFirst + spans[size_t(j)].First - rx;
+            TapsOverRows(starts.data(), taps.data(), kernelRows, innerLast - innerFirst, divisor, offset,
+                         out + innerFirst, out + innerFirst);
+            for (int i = innerLast; i < n; ++i)
+                StoreRGB(out[i], clamped(i), divisor, offset);
+        });
 }
 
 void ConvolveCross(THdrImage &image, const TFilterMatrix &kernel, TRect rect, const TCombineFunc &combine)
 {
-    if (kernel.Width == 0 || kernel.Height != 1 || !combine || !ClipToImage(rect, image))
+    if (!OneRowKernel(kernel) || !combine || !ClipToImage(rect, image))
         return;
     const int n = rect.Width(), r = kernel.RadiusX();
     const TTapSpan span = RowSpan(kernel, 0);
     const float *w = kernel.Values.data() + span.First;
     const float divisor = 2 * kernel.Divisor, offset = kernel.Offset;
-
-    BeginProgress(rect.Height());
-    TBufferList buffers(n * int(sizeof(TPixelHdr)));
-    buffers.Init(image.Row(rect.Top) + rect.Left, r + 1);
-    std::vector<const TPixelHdr *> rows(static_cast<size_t>(2 * r + 1));
+    const int innerFirst = std::min(r, n), innerLast = std::max(innerFirst, n - r);
     // Each pixel's sum: the row taps first, then the column taps added row
     // by row over the whole line, in kernel order either way.
-    std::vector<TVec4> sums(static_cast<size_t>(n));
-    const int innerFirst = std::min(r, n), innerLast = std::max(innerFirst, n - r);
+    TPerSlot<std::vector<TVec4>> scratch;
 
-    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y) {
-        StepProgress(y - rect.Top);
-        buffers.Push(image.Row(y) + rect.Left);
-        SelectRows(rows, buffers, image, rect, y, r);
-        const TPixelHdr *current = buffers.Row(r);
-        for (int i = 0; i < innerFirst; ++i)
-            sums[size_t(i)] = TapsClamped(TVec4{}, current, i + span.First - r, n, w, span.Count);
-        int i = innerFirst;
-        for (; i + 4 <= innerLast; i += 4) {
-            TVec4 block[4] = {};
-            Taps4(block, current + i + span.First - r, w, span.Count);
-            std::copy(block, block + 4, sums.begin() + i);
-        }
-        for (; i < n; ++i)
-            sums[size_t(i)] = TapsClamped(TVec4{}, current, i + span.First - r, n, w, span.Count);
-        for (int k = 0; k < span.Count; ++k) {
-            const TPixelHdr *source = rows[size_t(span.First + k)];
-            const float wk = w[k];
-            for (int q = 0; q < n; ++q)
-                sums[size_t(q)] += wk * Load(source[q]);
-        }
+    TProgressScope progress(rect.Height());
+    RunWindowed<TPixelHdr>(
+        rect.Top, rect.Bottom, r, size_t(n), [&](int y, TPixelHdr *row, int) { CopyRow(image, rect, y, row); },
+        [&](int y, const TPixelHdr *const *rows, int slot) {
+            std::vector<TVec4> &sums = scratch[slot];
+            sums.resize(size_t(n));
+            const TPixelHdr *current = rows[r];
+            for (int i = 0; i < innerFirst; ++i)
+                sums[size_t(i)] = TapsClamped(TVec4{}, current, i + span.First - r, n, w, span.Count);
+            int i = innerFirst;
+            for (; i + 4 <= innerLast; i += 4) {
+                TVec4 block[4] = {};
+                Taps4(block, current + i + span.First - r, w, span.Count);
+                std::copy(block, block + 4, sums.begin() + i);
+            }
+            for (; i < n; ++i)
+                sums[size_t(i)] = TapsClamped(TVec4{}, current, i + span.First - r, n, w, span.Count);
+            for (int k = 0; k < span.Count; ++k) {
+                const TPixelHdr *source = rows[span.First + k];
+                const float wk = w[k];
+                for (int q = 0; q < n; ++q)
+                    sums[size_t(q)] += wk * Load(source[q]);
+            }
 
-        TRawHdr out = image.Row(y) + rect.Left;
-        for (int q = 0; q < n; ++q) {
-            const TVec4 b = sums[size_t(q)] / divisor + offset;
-            TPixelHdr &p = out[q];
-            p.Blue = ClampUnit(combine(p.Blue, b[0]));
-            p.Green = ClampUnit(combine(p.Green, b[1]));
-            p.Red = ClampUnit(combine(p.Red, b[2]));
-        }
-    }
-    EndProgress();
+            TRawHdr out = image.Row(y) + rect.Left;
+            for (int q = 0; q < n; ++q) {
+                const TVec4 b = sums[size_t(q)] / divisor + offset;
+                TPixelHdr &p = out[q];
+                p.Blue = ClampUnit(combine(p.Blue, b[0]));
+                p.Green = ClampUnit(combine(p.Green, b[1]));
+                p.Red = ClampUnit(combine(p.Red, b[2]));
+            }
+        });
 }

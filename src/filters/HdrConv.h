@@ -14,11 +14,13 @@
 // - A neighbour outside the rectangle is replaced by the nearest one inside
 //   it: edges replicate at the rectangle's sides, never at the image's, so a
 //   filter on a selection's bounding box never sees the pixels around it.
-// - Passes work in place with one row or column of scratch plus the saved
-//   rows above the current one: rows below it are read from the image while
-//   they are still unchanged. No pass allocates a second image.
-// - Progress: BeginProgress with the number of lines, StepProgress before
-//   each line (rows, or columns for ConvolveColumns), EndProgress.
+// - Passes work in place, in bands of rows on every core (BandWindow.h):
+//   each output row is computed from the unfiltered rows around it, so the
+//   result is the same at any thread count. Besides a few rows of scratch
+//   per thread, the passes with a vertical reach keep the rows beside the
+//   seams between bands, at most a quarter of the rectangle.
+// - Progress: BeginProgress with the number of rows, reported as bands of
+//   rows end; EndProgress.
 #pragma once
 
 #include "image/HdrImg.h"
@@ -161,6 +163,8 @@ inline float RangeGauss(float x, int k)
 // blurred)) per channel.
 void ConvolveRows(THdrImage &image, const TFilterMatrix &kernel, TRect rect);
 void ConvolveColumns(THdrImage &image, const TFilterMatrix &kernel, TRect rect);
+// ConvolveRows and then ConvolveColumns, in one pass over the image.
+void ConvolveSeparable(THdrImage &image, const TFilterMatrix &kernel, TRect rect);
 void Convolve(THdrImage &image, const TFilterMatrix &kernel, TRect rect);
 using TCombineFunc = std::function<float(float unfiltered, float blurred)>;
 void ConvolveCross(THdrImage &image, const TFilterMatrix &kernel, TRect rect, const TCombineFunc &combine);

@@ -1,13 +1,16 @@
 #include "filters/HdrResize.h"
 
+#include "filters/ConvKernels.h"
 #include "filters/PixelLanes.h"
 #include "image/HdrProgress.h"
 #include "image/LastError.h"
+#include "image/RowEngine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -71,7 +74,7 @@ int MirrorIndex(int j, int size)
     return std::clamp(j, 0, size - 1);
 }
 
-TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, float support, int *progress)
+TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, float support)
 {
     TContributorList list(size_t(std::max(newSize, 0)));
     if (oldSize <= 0 || !kernel)
@@ -79,9 +82,7 @@ TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, 
     const float scale = ScaleOf(newSize, oldSize);
     const bool down = scale < 1;
     const float width = down ? support / scale : support;
-    for (int i = 0; i < newSize && !(progress && StopRequested()); ++i) {
-        if (progress)
-            StepProgress((*progress)++);
+    for (int i = 0; i < newSize; ++i) {
         TContributorEntry &entry = list[size_t(i)];
         const float centre = float(i) / scale;
         const int first = int(std::floor(centre - width));
@@ -99,6 +100,8 @@ TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, 
     }
     return list;
 }
+
+constexpr int ResampleBandRows = 64;
 
 // Weighted sums over the weight sum, clamped; the raw sums when the weights
 // cancel out.
@@ -151,6 +154,9 @@ public:
         Tags.assign(size_t(Slots), -1);
     }
 
+    // Forgets every row, so that a band computes its own.
+    void Reset() { std::fill(Tags.begin(), Tags.end(), -1); }
+
     // Makes every row of the entry available.
     void Fetch(const TContributorEntry &entry)
     {
@@ -176,32 +182,22 @@ private:
     std::vector<int> Tags;
 };
 
-// One output row of the column pass: the contributing rows are added one
-// after the other across the whole width, which gives every pixel the same
-// sums in the same order as walking each column.
-void ResampleColumns(const TRowCache &cache, const TContributorEntry &entry, TPixelHdr *out, int width)
+// One output row of the column pass: each pixel adds its contributing rows
+// in order, as walking its column would.
+void ResampleColumns(const TRowCache &cache, const TContributorEntry &entry, TPixelHdr *out, int width,
+                     std::vector<const TPixelHdr *> &rows, std::vector<float> &weights)
 {
     if (entry.Count == 0) {
         std::fill(out, out + width, BlackPixel);
         return;
     }
-    const TContributor *c = entry.Contributors.data();
-    // The first term is added to zero as a running total would be, which
-    // turns a product of -0 into +0.
-    const TPixelLanes zero = SplatLanes(0);
+    rows.resize(size_t(entry.Count));
+    weights.resize(size_t(entry.Count));
     for (int k = 0; k < entry.Count; ++k) {
-        const float w = c[k].Weight;
-        const TPixelLanes weight = SplatLanes(w);
-        const TPixelHdr *t = cache.Row(c[k].Pixel);
-        if (k == 0)
-            for (int x = 0; x < width; ++x)
-                StoreLanes(out[x], zero + weight * LoadLanes(t[x]));
-        else
-            for (int x = 0; x < width; ++x)
-                StoreLanes(out[x], LoadLanes(out[x]) + weight * LoadLanes(t[x]));
+        rows[size_t(k)] = cache.Row(entry.Contributors[size_t(k)].Pixel);
+        weights[size_t(k)] = entry.Contributors[size_t(k)].Weight;
     }
-    for (int x = 0; x < width; ++x)
-        StoreLanes(out[x], Normalise(LoadLanes(out[x]), entry.WeightSum));
+    WeighDownRows(rows.data(), {weights.data(), entry.Count}, width, float(entry.WeightSum), out);
 }
 
 } // namespace
@@ -245,7 +241,7 @@ void FitSize(int &width, int &height, int maxWidth, int maxHeight, bool onlyShri
 
 TContributorList BuildContributors(int newSize, int oldSize, TResizeKernel kernel, float support)
 {
-    return ContributorsOf(newSize, oldSize, kernel, EffectiveSupport(kernel, support), nullptr);
+    return ContributorsOf(newSize, oldSize, kernel, EffectiveSupport(kernel, support));
 }
 
 bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel kernel, float support)
@@ -261,19 +257,28 @@ bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel ker
         support = EffectiveSupport(kernel, support);
         const int w = source.Width(), h = source.Height();
         const int nw = destination.Width(), nh = destination.Height();
-        TProgressScope progress(nw + 2 * nh);
-        int position = 0;
-        const TContributorList columns = ContributorsOf(nw, w, kernel, support, &position);
-        const TContributorList rows = ContributorsOf(nh, h, kernel, support, &position);
-        if (StopRequested())
-            return true;
-        TRowCache cache(source, columns, rows);
-        for (int y = 0; y < nh && !StopRequested(); ++y) {
-            StepProgress(position++);
-            const TContributorEntry &entry = rows[size_t(y)];
-            cache.Fetch(entry);
-            ResampleColumns(cache, entry, destination.Row(y), nw);
-        }
+        const TContributorList columns = ContributorsOf(nw, w, kernel, support);
+        const TContributorList rows = ContributorsOf(nh, h, kernel, support);
+        // Bands of output rows, each with its own cache of resampled source
+        // rows: a band recomputes the few rows it shares with the one above.
+        struct TScratch {
+            std::optional<TRowCache> Cache;
+            std::vector<const TPixelHdr *> Rows;
+            std::vector<float> Weights;
+        };
+        TPerSlot<TScratch> scratch;
+        TProgressScope progress(nh);
+        RunBands(0, nh, ResampleBandRows, true, [&](const TBand &band) {
+            TScratch &t = scratch[band.Slot];
+            if (!t.Cache)
+                t.Cache.emplace(source, columns, rows);
+            t.Cache->Reset();
+            for (int y = band.Begin; y < band.End; ++y) {
+                const TContributorEntry &entry = rows[size_t(y)];
+                t.Cache->Fetch(entry);
+                ResampleColumns(*t.Cache, entry, destination.Row(y), nw, t.Rows, t.Weights);
+            }
+        });
     } catch (const std::bad_alloc &) {
         return Fail(NotEnoughMemory);
     }

@@ -3,6 +3,7 @@
 #include "filters/PixelLanes.h"
 #include "image/HdrProgress.h"
 #include "image/LastError.h"
+#include "image/RowEngine.h"
 
 #include <cmath>
 #include <new>
@@ -31,27 +32,73 @@ inline int RoundPosition(float v)
     return int((v + magic) - magic);
 }
 
-// THdrManager::Sample with a kernel filter, for a position whose taps all
-// lie on the image: the same products, added in the same order, with the
-// column weights computed once instead of once for every tap row.
-constexpr int MaxTapRadius = 3;
+constexpr int RotateBandRows = 16;
 
-TPixelHdr SampleInside(const THdrImage &source, const THdrManager &sampler, int c, int d, float x, float y)
+// Positions whose taps all lie on the image, sampled together.
+constexpr int Batch = 4;
+struct TInsideBatch {
+    int Count = 0;
+    int Column[Batch], C[Batch], D[Batch];
+    float X[Batch], Y[Batch];
+};
+
+// THdrManager::Sample with a kernel filter for each position of a batch:
+// the same products, added in the same order, with the column weights
+// computed once instead of once for every tap row. The positions' sums are
+// independent chains, interleaved so that the adder never waits.
+template <float (*Kernel)(float), int r> void SampleInside(const THdrImage &source, TInsideBatch &b, TPixelHdr *out)
 {
-    const int r = sampler.Radius();
-    float kx[2 * MaxTapRadius];
-    for (int k = 0; k < 2 * r; ++k)
-        kx[k] = sampler.Kernel(x - float(c - r + 1 + k));
-    TPixelLanes acc = SplatLanes(0);
-    for (int i = d - r + 1; i <= d + r; ++i) {
-        const float wy = sampler.Kernel(y - float(i));
-        const TPixelHdr *row = source.Row(i) + (c - r + 1);
-        for (int k = 0; k < 2 * r; ++k)
-            acc += SplatLanes(kx[k] * wy) * LoadLanes(row[k]);
+    float kx[Batch][2 * r], wy[Batch][2 * r];
+    const TPixelHdr *rows[Batch][2 * r];
+    for (int m = 0; m < b.Count; ++m)
+        for (int k = 0; k < 2 * r; ++k) {
+            kx[m][k] = Kernel(b.X[m] - float(b.C[m] - r + 1 + k));
+            wy[m][k] = Kernel(b.Y[m] - float(b.D[m] - r + 1 + k));
+            rows[m][k] = source.Row(b.D[m] - r + 1 + k) + (b.C[m] - r + 1);
+        }
+    if (b.Count == Batch) {
+        TPixelLanes acc[Batch] = {};
+        for (int i = 0; i < 2 * r; ++i)
+            for (int k = 0; k < 2 * r; ++k)
+                for (int m = 0; m < Batch; ++m)
+                    acc[m] += SplatLanes(kx[m][k] * wy[m][i]) * LoadLanes(rows[m][i][k]);
+        for (int m = 0; m < Batch; ++m)
+            StoreLanes(out[b.Column[m]], ClampUnitLanes(acc[m]));
+    } else {
+        for (int m = 0; m < b.Count; ++m) {
+            TPixelLanes acc = SplatLanes(0);
+            for (int i = 0; i < 2 * r; ++i)
+                for (int k = 0; k < 2 * r; ++k)
+                    acc += SplatLanes(kx[m][k] * wy[m][i]) * LoadLanes(rows[m][i][k]);
+            StoreLanes(out[b.Column[m]], ClampUnitLanes(acc));
+        }
     }
-    TPixelHdr p;
-    StoreLanes(p, ClampUnitLanes(acc));
-    return p;
+    b.Count = 0;
+}
+
+using TSampleInside = void (*)(const THdrImage &, TInsideBatch &, TPixelHdr *);
+
+// The sampler's kernel filters 2..9 with their radii, called directly.
+TSampleInside InsideSampler(int filter)
+{
+    switch (filter) {
+    case 2: return SampleInside<KernelBilinear, 1>;
+    case 3: return SampleInside<KernelHermite, 1>;
+    case 4: return SampleInside<KernelBell, 2>;
+    case 5: return SampleInside<KernelBicubic, 2>;
+    case 6: return SampleInside<KernelBSpline, 2>;
+    case 7: return SampleInside<KernelLagrange, 2>;
+    case 8: return SampleInside<KernelMitchell, 2>;
+    case 9: return SampleInside<KernelLanczos, 3>;
+    default: return nullptr;
+    }
+}
+
+// floor(v) for |v| < FarOutside, without a library call.
+inline int FloorPosition(float v)
+{
+    const int i = int(v);
+    return float(i) > v ? i - 1 : i;
 }
 
 } // namespace
@@ -108,7 +155,8 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
         // pixel.
         const bool kernel = mode >= 2 && mode <= 9;
         const int r = kernel ? sampler.Radius() : 0;
-        const bool direct = r <= MaxTapRadius;
+        const TSampleInside inside = kernel ? InsideSampler(mode) : nullptr;
+        const bool direct = inside != nullptr;
         // A position whose taps all miss the source takes the background
         // itself rather than the background times the kernel's weight sum,
         // which is 1 only within rounding (Lanczos: within 1e-3); kernels
@@ -117,33 +165,47 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
             const TPixelHdr b = keepSource ? source.Pixel(i, j) : background;
             return kernel ? TPixelHdr{ClampUnit(b.Blue), ClampUnit(b.Green), ClampUnit(b.Red), ClampUnit(b.Alpha)} : b;
         };
-        for (int j = 0; j < nh && !StopRequested(); ++j) {
-            StepProgress(j);
-            TPixelHdr *out = destination.Row(j);
-            const float dy = float(j) - ncy;
-            for (int i = 0; i < nw; ++i) {
-                const float dx = float(i) - ncx;
-                const float x = dx * t.Cos - dy * t.Sin + cx;
-                const float y = dy * t.Cos + dx * t.Sin + cy;
-                if (!(std::fabs(x) < FarOutside && std::fabs(y) < FarOutside)) {
-                    out[i] = uncovered(i, j);
-                } else if (!kernel) {
-                    const int px = RoundPosition(x), py = RoundPosition(y);
-                    out[i] = px >= 0 && px < w && py >= 0 && py < h ? source.Pixel(px, py) : uncovered(i, j);
-                } else {
-                    const int c = int(std::floor(x)), d = int(std::floor(y));
-                    if (direct && c - r + 1 >= 0 && c + r < w && d - r + 1 >= 0 && d + r < h) {
-                        out[i] = SampleInside(source, sampler, c, d, x, y);
-                    } else if (c + r < 0 || c - r + 1 >= w || d + r < 0 || d - r + 1 >= h) {
+        // Destination rows are independent; a band changes its own copy of
+        // the sampler's background.
+        RunBands(0, nh, RotateBandRows, true, [&](const TBand &band) {
+            THdrManager own = sampler;
+            TInsideBatch batch;
+            for (int j = band.Begin; j < band.End; ++j) {
+                TPixelHdr *out = destination.Row(j);
+                const float dy = float(j) - ncy;
+                for (int i = 0; i < nw; ++i) {
+                    const float dx = float(i) - ncx;
+                    const float x = dx * t.Cos - dy * t.Sin + cx;
+                    const float y = dy * t.Cos + dx * t.Sin + cy;
+                    if (!(std::fabs(x) < FarOutside && std::fabs(y) < FarOutside)) {
                         out[i] = uncovered(i, j);
+                    } else if (!kernel) {
+                        const int px = RoundPosition(x), py = RoundPosition(y);
+                        out[i] = px >= 0 && px < w && py >= 0 && py < h ? source.Pixel(px, py) : uncovered(i, j);
                     } else {
-                        if (keepSource)
-                            sampler.Background = source.Pixel(i, j);
-                        out[i] = sampler.Sample(x, y);
+                        const int c = FloorPosition(x), d = FloorPosition(y);
+                        if (direct && c - r + 1 >= 0 && c + r < w && d - r + 1 >= 0 && d + r < h) {
+                            const int m = batch.Count++;
+                            batch.Column[m] = i;
+                            batch.C[m] = c;
+                            batch.D[m] = d;
+                            batch.X[m] = x;
+                            batch.Y[m] = y;
+                            if (batch.Count == Batch)
+                                inside(source, batch, out);
+                        } else if (c + r < 0 || c - r + 1 >= w || d + r < 0 || d - r + 1 >= h) {
+                            out[i] = uncovered(i, j);
+                        } else {
+                            if (keepSource)
+                                own.Background = source.Pixel(i, j);
+                            out[i] = own.Sample(x, y);
+                        }
                     }
                 }
+                if (batch.Count > 0)
+                    inside(source, batch, out);
             }
-        }
+        });
     } catch (const std::bad_alloc &) {
         return Fail(NotEnoughMemory);
     }

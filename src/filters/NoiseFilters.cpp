@@ -1,14 +1,18 @@
 #include "filters/NoiseFilters.h"
 
+#include "filters/BandWindow.h"
 #include "filters/BlurFilters.h"
 #include "filters/HdrConv.h"
 #include "filters/HdrGeometry.h"
 #include "filters/LumaChroma.h"
+#include "filters/NoiseKernels.h"
 #include "image/HdrOps.h"
 #include "image/HdrProgress.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -113,6 +117,78 @@ private:
     std::vector<int> FRowOf;
 };
 
+// TYccRows with each converted row stored as three planes, for the vector
+// loops.
+class TYccPlanes {
+public:
+    struct TRow {
+        const float *Y, *Cb, *Cr;
+    };
+    TYccPlanes(const THdrImage &source, int count)
+        : FSource(source), FCount(count), FWidth(size_t(source.Width())), FData(size_t(count) * 3 * FWidth),
+          FRowOf(size_t(count), -1)
+    {
+    }
+    TRow Row(int y)
+    {
+        const size_t slot = size_t(y % FCount);
+        float *plane = FData.data() + slot * 3 * FWidth;
+        if (FRowOf[slot] != y) {
+            const TPixelHdr *src = FSource.Row(y);
+            for (size_t x = 0; x < FWidth; ++x) {
+                const TYcc c = PixelToYcc(src[x]);
+                plane[x] = c.Y;
+                plane[FWidth + x] = c.Cb;
+                plane[2 * FWidth + x] = c.Cr;
+            }
+            FRowOf[slot] = y;
+        }
+        return {plane, plane + FWidth, plane + 2 * FWidth};
+    }
+
+private:
+    const THdrImage &FSource;
+    int FCount;
+    size_t FWidth;
+    std::vector<float> FData;
+    std::vector<int> FRowOf;
+};
+
+// Scratch of one thread of FineDenoise: the copy's converted rows (afresh
+// in every band), the guide's planes, the samples and sums of the vectors.
+struct TFineScratch {
+    std::optional<TYccPlanes> Copy;
+    std::vector<TYccPlanes::TRow> Rows;
+    std::array<std::vector<float>, 3> Guide;
+    std::vector<TFineSample> Samples;
+    std::array<std::vector<float>, 6> Sums;
+
+    void Start(const THdrImage &source, int side, int width)
+    {
+        Copy.emplace(source, side);
+        Rows.resize(size_t(side));
+        for (std::vector<float> &g : Guide)
+            g.resize(size_t(width));
+        for (std::vector<float> &sum : Sums)
+            sum.resize(size_t(width));
+    }
+};
+
+// Scratch of one thread of the passes over an unfiltered copy: its
+// converted rows, started afresh in every band, and the median's
+// histograms for Denoise.
+struct TCopyScratch {
+    std::optional<TYccRows> Copy;
+    std::vector<const TYcc *> Rows;
+    std::optional<TMedian3> Median;
+
+    void Start(const THdrImage &source, int side)
+    {
+        Copy.emplace(source, side);
+        Rows.resize(size_t(side));
+    }
+};
+
 // Weights of the distance fall-off for every offset of a (2 N + 1)^2
 // window: Tent2(hypot(dx, dy) / (1.5 N)), or 1 without it.
 std::vector<float> WindowFalloff(int n, bool progressive)
@@ -126,27 +202,35 @@ std::vector<float> WindowFalloff(int n, bool progressive)
     return t;
 }
 
-// One line of the separable median. padded holds the line's converted
-// values with N replicated entries at each end; falloff[k + N] weighs offset k.
-template <class TStore>
-void MedianLine(const TYcc *padded, int length, const TNoiseSettings &s, const float *falloff, TMedian3 &median,
-                TStore &&store)
+// The separable median of one pixel: window[k + N] is the sample at offset
+// k, window[N] the centre; falloff[k + N] weighs offset k.
+TYcc MedianOf(const TYcc *window, const TNoiseSettings &s, const float *falloff, TMedian3 &median)
 {
-    for (int p = 0; p < length; ++p) {
-        const TYcc *window = padded + p; // window[N] is the centre
-        const TYcc &centre = window[s.N];
-        median.Reset();
-        for (int k = 0; k <= 2 * s.N; ++k)
-            if (k != s.N)
-                median.Add(window[k], centre, falloff[k], s.K);
-        store(p, median.Result(centre, s));
-    }
+    const TYcc &centre = window[s.N];
+    median.Reset();
+    for (int k = 0; k <= 2 * s.N; ++k)
+        if (k != s.N)
+            median.Add(window[k], centre, falloff[k], s.K);
+    return median.Result(centre, s);
 }
 
 void PadYcc(std::vector<TYcc> &line, int length, int n)
 {
     std::fill(line.begin(), line.begin() + n, line[size_t(n)]);
     std::fill(line.begin() + n + length, line.begin() + 2 * n + length, line[size_t(n + length - 1)]);
+}
+
+// Scratch of one thread of the separable median.
+struct TMedianScratch {
+    std::optional<TMedian3> Median;
+    std::vector<TYcc> Line;
+};
+
+// Rows per band of the passes that read an unfiltered copy: each band
+// converts the copy's rows around it again, 2 N of them.
+int CopyBandRows(int n, int rows)
+{
+    return WindowBandRows(n, rows);
 }
 
 } // namespace
@@ -166,29 +250,49 @@ bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, floa
         for (int k = -s.N; k <= s.N; ++k)
             falloff[size_t(k + s.N)] = Tent2(float(k) / scale);
     }
-    TMedian3 median(highDensity ? 1000 : 255);
-    std::vector<TYcc> line(static_cast<size_t>(std::max(n, m) + 2 * s.N));
+    const uint16_t bins = highDensity ? 1000 : 255;
+    TPerSlot<TMedianScratch> scratch;
+    const auto median = [&](int slot) -> TMedianScratch & {
+        TMedianScratch &t = scratch[slot];
+        if (!t.Median)
+            t.Median.emplace(bins);
+        return t;
+    };
 
     SetProgressPasses(2);
     BeginProgress(m);
-    for (int y = r.Top; y < r.Bottom && !StopRequested(); ++y) {
-        StepProgress(y - r.Top);
-        TRawHdr row = image.Row(y) + r.Left;
-        for (int i = 0; i < n; ++i)
-            line[size_t(s.N + i)] = PixelToYcc(row[i]);
-        PadYcc(line, n, s.N);
-        MedianLine(line.data(), n, s, falloff.data(), median, [&](int i, const TYcc &v) { YccToPixel(v, row[i]); });
-    }
+    RunBands(r.Top, r.Bottom, DefaultBandRows, true, [&](const TBand &band) {
+        TMedianScratch &t = median(band.Slot);
+        t.Line.resize(size_t(n) + 2 * size_t(s.N));
+        for (int y = band.Begin; y < band.End; ++y) {
+            TRawHdr row = image.Row(y) + r.Left;
+            for (int i = 0; i < n; ++i)
+                t.Line[size_t(s.N + i)] = PixelToYcc(row[i]);
+            PadYcc(t.Line, n, s.N);
+            for (int i = 0; i < n; ++i)
+                YccToPixel(MedianOf(t.Line.data() + i, s, falloff.data(), *t.Median), row[i]);
+        }
+    });
     EndProgress();
-    BeginProgress(n);
-    for (int x = r.Left; x < r.Right && !StopRequested(); ++x) {
-        StepProgress(x - r.Left);
-        for (int i = 0; i < m; ++i)
-            line[size_t(s.N + i)] = PixelToYcc(image.Pixel(x, r.Top + i));
-        PadYcc(line, m, s.N);
-        MedianLine(line.data(), m, s, falloff.data(), median,
-                   [&](int i, const TYcc &v) { YccToPixel(v, image.Pixel(x, r.Top + i)); });
-    }
+    // Down the columns: row y takes rows y - N .. y + N of the first pass.
+    BeginProgress(m);
+    RunWindowed<TYcc>(
+        r.Top, r.Bottom, s.N, size_t(n),
+        [&](int y, TYcc *row, int) {
+            const TPixelHdr *px = image.Row(y) + r.Left;
+            for (int i = 0; i < n; ++i)
+                row[i] = PixelToYcc(px[i]);
+        },
+        [&](int y, const TYcc *const *rows, int slot) {
+            TMedianScratch &t = median(slot);
+            t.Line.resize(size_t(2 * s.N + 1));
+            TRawHdr out = image.Row(y) + r.Left;
+            for (int i = 0; i < n; ++i) {
+                for (int k = 0; k <= 2 * s.N; ++k)
+                    t.Line[size_t(k)] = rows[k][i];
+                YccToPixel(MedianOf(t.Line.data(), s, falloff.data(), *t.Median), out[i]);
+            }
+        });
     EndProgress();
     SetProgressPasses(1);
     return true;
@@ -204,32 +308,36 @@ bool DenoiseFull(const THdrImage &unfiltered, THdrImage &image, int noiseSize, i
         return false;
     const int n = r.Width(), m = r.Height(), side = 2 * s.N + 1;
     const std::vector<float> falloff = WindowFalloff(s.N, progressive);
-    TMedian3 median(highDensity ? 1000 : 255);
-    TYccRows copy(unfiltered, side);
-    std::vector<const TYcc *> rows(static_cast<size_t>(side));
+    const uint16_t bins = highDensity ? 1000 : 255;
+    TPerSlot<TCopyScratch> scratch;
 
-    BeginProgress(m);
-    for (int ci = 0; ci < m && !StopRequested(); ++ci) {
-        StepProgress(ci);
-        const int y0 = std::max(ci - s.N, 0), y1 = std::min(ci + s.N, m - 1);
-        for (int y = y0; y <= y1; ++y)
-            rows[size_t(y - y0)] = copy.Row(y);
-        TRawHdr out = image.Row(r.Top + ci) + r.Left;
-        for (int cj = 0; cj < n; ++cj) {
-            const int x0 = std::max(cj - s.N, 0), x1 = std::min(cj + s.N, n - 1);
-            const TYcc centre = PixelToYcc(out[cj]);
-            median.Reset();
-            for (int y = y0; y <= y1; ++y) {
-                const TYcc *row = rows[size_t(y - y0)];
-                const float *t = falloff.data() + size_t((y - ci + s.N) * side + s.N);
-                for (int x = x0; x <= x1; ++x)
-                    if (x != cj || y != ci)
-                        median.Add(row[x], centre, t[x - cj], s.K);
+    TProgressScope progress(m);
+    RunBands(0, m, CopyBandRows(s.N, m), true, [&](const TBand &band) {
+        TCopyScratch &t = scratch[band.Slot];
+        t.Start(unfiltered, side);
+        if (!t.Median)
+            t.Median.emplace(bins);
+        for (int ci = band.Begin; ci < band.End; ++ci) {
+            const int y0 = std::max(ci - s.N, 0), y1 = std::min(ci + s.N, m - 1);
+            for (int y = y0; y <= y1; ++y)
+                t.Rows[size_t(y - y0)] = t.Copy->Row(y);
+            TRawHdr out = image.Row(r.Top + ci) + r.Left;
+            for (int cj = 0; cj < n; ++cj) {
+                const int x0 = std::max(cj - s.N, 0), x1 = std::min(cj + s.N, n - 1);
+                const TYcc centre = PixelToYcc(out[cj]);
+                TMedian3 &median = *t.Median;
+                median.Reset();
+                for (int y = y0; y <= y1; ++y) {
+                    const TYcc *row = t.Rows[size_t(y - y0)];
+                    const float *f = falloff.data() + size_t((y - ci + s.N) * side + s.N);
+                    for (int x = x0; x <= x1; ++x)
+                        if (x != cj || y != ci)
+                            median.Add(row[x], centre, f[x - cj], s.K);
+                }
+                YccToPixel(median.Result(t.Rows[size_t(ci - y0)][cj], s), out[cj]);
             }
-            YccToPixel(median.Result(rows[size_t(ci - y0)][cj], s), out[cj]);
         }
-    }
-    EndProgress();
+    });
     return true;
 }
 
@@ -246,50 +354,85 @@ bool FineDenoise(const THdrImage &unfiltered, THdrImage &image, float luminance,
     if (prefiltering)
         GaussianBlur(image, 1.5f * float(N), 5.0f, r);
     const std::vector<float> falloff = WindowFalloff(N, progressive);
-    TYccRows copy(unfiltered, side);
-    std::vector<const TYcc *> rows(static_cast<size_t>(side));
+    TPerSlot<TFineScratch> scratch;
+    // Pixels at least N from the sides sample the same offsets: those run
+    // on vectors, a lane per pixel.
+    const int lanes = FineDenoiseLanes();
+    const int inner = lanes > 0 ? std::max(n - 2 * N, 0) / lanes * lanes : 0;
 
-    BeginProgress(m);
-    for (int ci = 0; ci < m && !StopRequested(); ++ci) {
-        StepProgress(ci);
-        const int y0 = std::max(ci - N, 0), y1 = std::min(ci + N, m - 1);
-        for (int y = y0; y <= y1; ++y)
-            rows[size_t(y - y0)] = copy.Row(y);
-        TRawHdr out = image.Row(r.Top + ci) + r.Left;
-        for (int cj = 0; cj < n; ++cj) {
-            const int x0 = std::max(cj - N, 0), x1 = std::min(cj + N, n - 1);
-            const TYcc guide = PixelToYcc(out[cj]);
-            float wY = 0, wCb = 0, wCr = 0, vY = 0, vCb = 0, vCr = 0;
-            for (int y = y0; y <= y1; y += step) {
-                const TYcc *row = rows[size_t(y - y0)];
-                const float *t = falloff.data() + size_t((y - ci + N) * side + N);
-                for (int x = x0; x <= x1; x += step) {
-                    if (x == cj && y == ci)
-                        continue;
-                    const TYcc &v = row[x];
-                    const float fall = t[x - cj];
-                    const float a = RangeGauss(guide.Y - v.Y, K) * fall;
-                    const float b = Tent2(guide.Cb - v.Cb) * fall;
-                    const float c = Tent2(guide.Cr - v.Cr) * fall;
-                    wY += a;
-                    wCb += b;
-                    wCr += c;
-                    vY += a * v.Y;
-                    vCb += b * v.Cb;
-                    vCr += c * v.Cr;
-                }
+    TProgressScope progress(m);
+    RunBands(0, m, CopyBandRows(N, m), true, [&](const TBand &band) {
+        TFineScratch &t = scratch[band.Slot];
+        t.Start(unfiltered, side, n);
+        for (int ci = band.Begin; ci < band.End; ++ci) {
+            const int y0 = std::max(ci - N, 0), y1 = std::min(ci + N, m - 1);
+            for (int y = y0; y <= y1; ++y)
+                t.Rows[size_t(y - y0)] = t.Copy->Row(y);
+            TRawHdr out = image.Row(r.Top + ci) + r.Left;
+            for (int cj = 0; cj < n; ++cj) {
+                const TYcc g = PixelToYcc(out[cj]);
+                t.Guide[0][size_t(cj)] = g.Y;
+                t.Guide[1][size_t(cj)] = g.Cb;
+                t.Guide[2][size_t(cj)] = g.Cr;
             }
-            TYcc result = rows[size_t(ci - y0)][cj];
-            if (double(wY) > 0.001)
-                result.Y = Towards(result.Y, vY / wY, L);
-            if (double(wCb) > 0.001)
-                result.Cb = Towards(result.Cb, vCb / wCb, C);
-            if (double(wCr) > 0.001)
-                result.Cr = Towards(result.Cr, vCr / wCr, C);
-            YccToPixel(result, out[cj]);
+            const auto finish = [&](int cj, float wY, float wCb, float wCr, float vY, float vCb, float vCr) {
+                const TYccPlanes::TRow &centre = t.Rows[size_t(ci - y0)];
+                TYcc result{centre.Y[cj], centre.Cb[cj], centre.Cr[cj]};
+                if (double(wY) > 0.001)
+                    result.Y = Towards(result.Y, vY / wY, L);
+                if (double(wCb) > 0.001)
+                    result.Cb = Towards(result.Cb, vCb / wCb, C);
+                if (double(wCr) > 0.001)
+                    result.Cr = Towards(result.Cr, vCr / wCr, C);
+                YccToPixel(result, out[cj]);
+            };
+            const auto single = [&](int cj) {
+                const int x0 = std::max(cj - N, 0), x1 = std::min(cj + N, n - 1);
+                const float gY = t.Guide[0][size_t(cj)], gCb = t.Guide[1][size_t(cj)], gCr = t.Guide[2][size_t(cj)];
+                float wY = 0, wCb = 0, wCr = 0, vY = 0, vCb = 0, vCr = 0;
+                for (int y = y0; y <= y1; y += step) {
+                    const TYccPlanes::TRow &row = t.Rows[size_t(y - y0)];
+                    const float *f = falloff.data() + size_t((y - ci + N) * side + N);
+                    for (int x = x0; x <= x1; x += step) {
+                        if (x == cj && y == ci)
+                            continue;
+                        const float fall = f[x - cj];
+                        const float a = RangeGauss(gY - row.Y[x], K) * fall;
+                        const float b = Tent2(gCb - row.Cb[x]) * fall;
+                        const float c = Tent2(gCr - row.Cr[x]) * fall;
+                        wY += a;
+                        wCb += b;
+                        wCr += c;
+                        vY += a * row.Y[x];
+                        vCb += b * row.Cb[x];
+                        vCr += c * row.Cr[x];
+                    }
+                }
+                finish(cj, wY, wCb, wCr, vY, vCb, vCr);
+            };
+            for (int cj = 0; cj < N && cj < n; ++cj)
+                single(cj);
+            if (inner > 0) {
+                t.Samples.clear();
+                for (int y = y0; y <= y1; y += step) {
+                    const TYccPlanes::TRow &row = t.Rows[size_t(y - y0)];
+                    const float *f = falloff.data() + size_t((y - ci + N) * side + N);
+                    for (int dx = -N; dx <= N; dx += step)
+                        if (dx != 0 || y != ci)
+                            t.Samples.push_back({row.Y + N + dx, row.Cb + N + dx, row.Cr + N + dx, f[dx]});
+                }
+                float *sums[6];
+                for (int q = 0; q < 6; ++q)
+                    sums[q] = t.Sums[size_t(q)].data();
+                FineDenoiseSums(t.Samples.data(), int(t.Samples.size()), K, t.Guide[0].data() + N,
+                                t.Guide[1].data() + N, t.Guide[2].data() + N, inner, sums);
+                for (int p = 0; p < inner; ++p)
+                    finish(N + p, sums[0][p], sums[1][p], sums[2][p], sums[3][p], sums[4][p], sums[5][p]);
+            }
+            for (int cj = std::max(N + inner, N); cj < n; ++cj)
+                single(cj);
         }
-    }
-    EndProgress();
+    });
     return true;
 }
 

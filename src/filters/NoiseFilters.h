@@ -24,8 +24,9 @@
 // clipped rectangle's leave the image unchanged and the functions return
 // false. The unfiltered copy holds exactly the rectangle's pixels (the
 // dialog framework's undo copy). Only blue, green and red change; alpha is
-// untouched. Progress is reported per line; the fast Denoise announces its
-// two passes.
+// untouched. Rows run in bands on every core, with the same result at any
+// thread count; progress is reported per band of rows, and the fast
+// Denoise announces its two passes.
 #pragma once
 
 #include "image/HdrOps.h"

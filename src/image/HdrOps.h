@@ -50,8 +50,7 @@
 // (StopRequested, HdrProgress.h). The neighbourhood passes (convolution,
 // the denoisers, resampling, rotation, local tone mapping) keep loops of
 // their own that check the stop request themselves: bands that read their
-// rows plus a halo from a source no band writes, or, for a pass that still
-// slides its state down the image, the rows in order (ForEachRowInOrder).
+// rows plus a halo from a source no band writes (filters/BandWindow.h).
 // Long operations report their progress by rows (ForEachRowProgress); the
 // calling thread alone reports it.
 //
@@ -137,20 +136,6 @@ template <class F> bool ForEachRowProgress(const THdrImage &image, TRect rect, F
                  for (int y = band.Begin; y < band.End && !StopRequested(); ++y)
                      f(image.Row(y), rect.Left, rect.Right, y);
              });
-    return true;
-}
-
-// Rows one after another on the calling thread, with a progress step per
-// row: for a pass whose state slides down the image.
-template <class F> bool ForEachRowInOrder(const THdrImage &image, TRect rect, F &&f)
-{
-    if (!ClipToImage(rect, image))
-        return false;
-    const TProgressScope progress(rect.Height());
-    for (int y = rect.Top; y < rect.Bottom && !StopRequested(); ++y) {
-        StepProgress(y - rect.Top);
-        f(image.Row(y), rect.Left, rect.Right, y);
-    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/window/WindowPanels.h"
 #include "dialogs/scripts/FrmBatchScript.h"
 #include "image/HdrProgress.h"
+#include "image/RowEngine.h"
 #include "view/ImgData.h"
 
 #include "RunProcess.h"
@@ -232,10 +233,12 @@ TEST_F(ScriptDialogsTest, BreakDuringAnOperationKeepsTheWrittenFilesWhole)
                "\" .png index\nnegative\nmessage next\ngaussianblur 6\n";
     };
     TFrmBatchScript *d = Show(Batch, QString::fromStdString(script(outDialog.Path())));
-    // A clock a second ahead at each look: every row reports its progress,
-    // and each report lets the window handle the user's click.
+    // A clock a second ahead at each look: every band of rows reports its
+    // progress, and each report lets the window handle the user's click. On
+    // one thread, no other band is under way when the click comes.
     double now = 0;
     SetProgressClock([&] { return now += 1; });
+    SetThreadCount(1);
     // After the second file's message the user waits for the blur to show
     // its progress, then clicks "Break".
     QTimer user;
@@ -252,6 +255,7 @@ TEST_F(ScriptDialogsTest, BreakDuringAnOperationKeepsTheWrittenFilesWhole)
     OnMessage = [&](const std::string &) { ++messages; };
     d->OkButton()->click();
     SetProgressClock(nullptr);
+    SetThreadCount(0);
     EXPECT_EQ(d->LastResult(), TBatchResult::Stopped);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(messages, 2);

@@ -1,7 +1,10 @@
 #include "filters/HdrConv.h"
 
+#include "filters/ConvKernels.h"
+
 #include "FilterTestUtil.h"
 #include "image/HdrOps.h"
+#include "image/RowEngine.h"
 
 #include <cmath>
 
@@ -175,6 +178,54 @@ TEST(HdrConv, CrossMatchesDirectReference)
     }
 }
 
+// The passes run in bands of rows on every core, on the widest vectors the
+// processor has. On an image tall enough for several bands at each reach,
+// with rectangles that move the seams, every thread count and every set of
+// vector instructions gives the references' results bit for bit.
+TEST(HdrConv, BandSeamsMatchTheReferencesAtAnyThreadCount)
+{
+    const TRect rects[] = {WholeRect, {3, 5, 58, 200}, {0, 70, 61, 135}};
+    const TCombineFunc combine = [](float u, float b) { return (u - b) * 0.7f + u; };
+    for (int radius : {1, 9, 20})
+        for (const TRect &r : rects) {
+            const auto src = NoiseImage(61, 203, 5);
+            const TFilterMatrix row = OddRowKernel(radius), disc = Odd2DKernel(2, radius);
+            auto rows = CopyImage(*src), columns = CopyImage(*src), both = CopyImage(*src);
+            auto twoD = CopyImage(*src), cross = CopyImage(*src);
+            RefRows(*src, *rows, row, r);
+            RefColumns(*src, *columns, row, r);
+            RefColumns(*CopyImage(*rows), *both, row, r);
+            Ref2D(*src, *twoD, disc, r);
+            RefCross(*src, *cross, row, r, combine);
+            for (auto [threads, set] : {std::pair{1, TVectorSet::Sse2},
+                                        {2, TVectorSet::Avx2},
+                                        {8, TVectorSet::Avx512},
+                                        {1, TVectorSet::Avx512}}) {
+                SCOPED_TRACE(::testing::Message() << "radius " << radius << " rect top " << r.Top << " threads "
+                                                  << threads << " vector set " << int(set));
+                SetThreadCount(threads);
+                LimitVectorSet(set);
+                auto img = CopyImage(*src);
+                ConvolveRows(*img, row, r);
+                EXPECT_TRUE(SameImage(*img, *rows));
+                img = CopyImage(*src);
+                ConvolveColumns(*img, row, r);
+                EXPECT_TRUE(SameImage(*img, *columns));
+                img = CopyImage(*src);
+                ConvolveSeparable(*img, row, r);
+                EXPECT_TRUE(SameImage(*img, *both));
+                img = CopyImage(*src);
+                Convolve(*img, disc, r);
+                EXPECT_TRUE(SameImage(*img, *twoD));
+                img = CopyImage(*src);
+                ConvolveCross(*img, row, r, combine);
+                EXPECT_TRUE(SameImage(*img, *cross));
+            }
+        }
+    SetThreadCount(0);
+    LimitVectorSet(TVectorSet::Avx512);
+}
+
 TEST(HdrConv, IdentityKernelsOnlyClamp)
 {
     auto img = NoiseImage(9, 6, 3);
@@ -238,29 +289,47 @@ TEST(HdrConv, KernelOutsideRequirementsOrEmptyRectangleChangeNothing)
     EXPECT_EQ(log.Begins, 0);
 }
 
-TEST(HdrConv, ProgressOncePerLine)
+TEST(HdrConv, ProgressOncePerBandOfRows)
 {
-    auto img = NoiseImage(4, 10, 1);
+    // One thread reports after each of its bands: 8 rows for the row pass;
+    // for the passes with a vertical reach of at most 8 rows, 64 on a tall
+    // rectangle and a sixteenth of a short one.
+    SetThreadCount(1);
+    const auto percents = [](int rows, int band) {
+        std::vector<int> p;
+        for (int done = band;; done += band) {
+            const int percent = int(std::lround(100.0 * std::min(done, rows) / rows));
+            if (p.empty() || p.back() != percent)
+                p.push_back(percent);
+            if (done >= rows)
+                return p;
+        }
+    };
+    auto img = NoiseImage(4, 1100, 1);
     {
         TProgressLog log;
         ConvolveRows(*img, BoxKernel(1, 0), WholeRect);
-        EXPECT_EQ(log.Percents, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+        EXPECT_EQ(log.Percents, percents(1100, 8));
         EXPECT_EQ(log.Begins, 1);
         EXPECT_EQ(log.Ends, 1);
     }
-    {
+    for (int pass = 0; pass < 8; ++pass) {
         TProgressLog log;
-        ConvolveColumns(*img, BoxKernel(1, 0), WholeRect);
-        EXPECT_EQ(log.Percents, (std::vector<int>{0, 25, 50, 75, 100}));
-    }
-    for (int pass = 0; pass < 2; ++pass) {
-        TProgressLog log;
-        if (pass == 0)
-            Convolve(*img, BoxKernel(1, 1), TRect{0, 5, 4, 10});
+        const bool tall = pass < 4;
+        const TRect r{0, 5, 4, tall ? 1100 : 150};
+        if (pass % 4 == 0)
+            ConvolveColumns(*img, BoxKernel(1, 0), r);
+        else if (pass % 4 == 1)
+            ConvolveSeparable(*img, BoxKernel(8, 0), r);
+        else if (pass % 4 == 2)
+            Convolve(*img, BoxKernel(1, 1), r);
         else
-            ConvolveCross(*img, BoxKernel(1, 0), TRect{0, 5, 4, 10}, [](float u, float b) { return u + b; });
-        EXPECT_EQ(log.Percents, (std::vector<int>{0, 20, 40, 60, 80, 100}));
+            ConvolveCross(*img, BoxKernel(1, 0), r, [](float u, float b) { return u + b; });
+        EXPECT_EQ(log.Percents, tall ? percents(1095, 64) : percents(145, 145 / 16)) << "pass " << pass;
+        EXPECT_EQ(log.Begins, 1);
+        EXPECT_EQ(log.Ends, 1);
     }
+    SetThreadCount(0);
 }
 
 // ---------------------------------------------------------------- kernels

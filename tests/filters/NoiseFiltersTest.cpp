@@ -2,6 +2,7 @@
 #include "filters/BlurFilters.h"
 #include "filters/HdrConv.h"
 #include "filters/LumaChroma.h"
+#include "image/RowEngine.h"
 
 #include "FilterTestUtil.h"
 
@@ -315,11 +316,16 @@ TEST(NoiseFilters, NeutralOrMismatchedInputChangesNothing)
 TEST(NoiseFilters, DenoiseAnnouncesTwoPasses)
 {
     auto img = NoiseImage(6, 6, 2, 0, 1);
+    // Both passes run in bands of rows: the first in one band of six rows,
+    // the second, whose windows reach up and down, in bands of one row,
+    // each reported as it ends on the one thread.
+    SetThreadCount(1);
     TProgressLog log;
     Denoise(*img, 1, 5, 0.5f, 0.5f, false, false, WholeRect);
+    SetThreadCount(0);
     EXPECT_EQ(log.Begins, 1);
     EXPECT_EQ(log.Ends, 1);
-    EXPECT_EQ(log.Percents, (std::vector<int>{0, 8, 17, 25, 33, 42, 50, 58, 67, 75, 83, 92, 100}));
+    EXPECT_EQ(log.Percents, (std::vector<int>{50, 58, 67, 75, 83, 92, 100}));
 }
 
 TEST(NoiseFilters, DialogRecords)

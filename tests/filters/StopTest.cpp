@@ -1,10 +1,12 @@
 // A stop requested while an operation runs (the batch dialog's stop
-// control, Ctrl+C in -batch) ends every kind of row loop at its next row.
+// control, Ctrl+C in -batch) ends every kind of row loop at its next band
+// of rows.
 #include "adjust/ToneMap.h"
 #include "filters/BlurFilters.h"
 #include "filters/HdrResize.h"
 #include "filters/HdrRotate.h"
 #include "filters/NoiseFilters.h"
+#include "image/RowEngine.h"
 
 #include "FilterTestUtil.h"
 #include "StopAtFirstReport.h"
@@ -17,11 +19,14 @@ struct StopTest : ::testing::Test {
     void SetUp() override
     {
         SetProgressHooks(&Hooks);
-        // Every call a second later: every step is due for a report.
-        SetProgressClock([this] { return Now += 1; });
+        // Every call two seconds later: every step is due for a report.
+        SetProgressClock([this] { return Now += 2; });
+        // One thread: no other band is under way when the stop comes.
+        SetThreadCount(1);
     }
     void TearDown() override
     {
+        SetThreadCount(0);
         SetProgressHooks(nullptr);
         SetProgressClock(nullptr);
         ClearStopRequest();
@@ -37,7 +42,7 @@ bool RowsEqual(const THdrImage &a, const THdrImage &b, int y)
 
 } // namespace
 
-TEST_F(StopTest, EveryKindOfRowLoopEndsAtTheNextRow)
+TEST_F(StopTest, EveryKindOfRowLoopEndsAtTheNextBand)
 {
     constexpr int W = 96, H = 240;
     const TPixelHdr white{1, 1, 1, 1};

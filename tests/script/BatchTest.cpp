@@ -9,6 +9,7 @@
 #include "filters/HdrResize.h"
 #include "filters/HdrRotate.h"
 #include "image/HdrProgress.h"
+#include "image/RowEngine.h"
 #include "io/FileFormats.h"
 #include "io/FreeHdr.h"
 #include "script/BatchCommands.h"
@@ -310,15 +311,18 @@ TEST_F(BatchTest, BreakStopsAfterTheCurrentCommand)
 
 // The dialog's stop control acts while an operation runs (the shell
 // processes events at progress reports): the operation ends at its next
-// row and the document returns to its state before the script's step.
+// band of rows and the document returns to its state before the script's
+// step. On one thread, no other band is under way when the stop comes.
 TEST_F(BatchTest, AStopDuringAnOperationRestoresTheDocument)
 {
     TStopAtFirstReport hooks;
     double now = 0;
     SetProgressHooks(&hooks);
     SetProgressClock([&] { return now += 1; });
+    SetThreadCount(1);
     Open(64, 200);
     EXPECT_EQ(Run({"negative", "gaussianblur 20", "grey"}), TBatchResult::Stopped);
+    SetThreadCount(0);
     SetProgressHooks(nullptr);
     SetProgressClock(nullptr);
     // Nothing ran on after the stop but the closing report.
