@@ -9,6 +9,8 @@
 #include "filters/HdrConv.h"
 #include "filters/NoiseFilters.h"
 
+#include "BenchPicture.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -18,22 +20,6 @@
 namespace {
 
 constexpr int Width = 6000, Height = 4000;
-
-// A smooth colour ramp with a little noise, all in 0..1.
-void FillPicture(THdrImage &img)
-{
-    uint32_t state = 12345;
-    for (int y = 0; y < img.Height(); ++y) {
-        TPixelHdr *row = img.Row(y);
-        for (int x = 0; x < img.Width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            const float noise = float(state >> 8) * (0.08f / 16777216.0f) - 0.04f;
-            const float fx = float(x) / float(img.Width()), fy = float(y) / float(img.Height());
-            row[x] = {ClampUnit(0.2f + 0.6f * fx + noise), ClampUnit(0.3f + 0.5f * fy - noise),
-                      ClampUnit(0.8f - 0.5f * fx * fy + 0.5f * noise), 1};
-        }
-    }
-}
 
 THdrImage &Work()
 {

@@ -19,6 +19,8 @@
 #include "image/HdrImg.h"
 #include "image/RowEngine.h"
 
+#include "BenchPicture.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -38,22 +40,6 @@ namespace {
 constexpr int Width = 6000, Height = 4000;
 constexpr float Sensitivity = 0.5f; // the blur dialogs' default
 constexpr TPixelHdr Black{0, 0, 0, 1};
-
-// A smooth colour ramp with noise in 0..1: continuous data, as a photo is.
-void FillPicture(THdrImage &img)
-{
-    uint32_t state = 12345;
-    for (int y = 0; y < img.Height(); ++y) {
-        TPixelHdr *row = img.Row(y);
-        for (int x = 0; x < img.Width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            const float noise = float(state >> 8) * (0.08f / 16777216.0f) - 0.04f;
-            const float fx = float(x) / float(img.Width()), fy = float(y) / float(img.Height());
-            row[x] = {ClampUnit(0.2f + 0.6f * fx + noise), ClampUnit(0.3f + 0.5f * fy - noise),
-                      ClampUnit(0.8f - 0.5f * fx * fy + 0.5f * noise), 1};
-        }
-    }
-}
 
 cv::Mat ToMat(const THdrImage &img)
 {
