@@ -5,13 +5,16 @@
 #include "filters/HdrConv.h"
 #include "filters/HdrGeometry.h"
 #include "filters/LumaChroma.h"
+#include "filters/MedianKernels.h"
 #include "filters/NoiseKernels.h"
 #include "image/HdrOps.h"
 #include "image/HdrProgress.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -202,29 +205,75 @@ std::vector<float> WindowFalloff(int n, bool progressive)
     return t;
 }
 
-// The separable median of one pixel: window[k + N] is the sample at offset
-// k, window[N] the centre; falloff[k + N] weighs offset k.
-TYcc MedianOf(const TYcc *window, const TNoiseSettings &s, const float *falloff, TMedian3 &median)
-{
-    const TYcc &centre = window[s.N];
-    median.Reset();
-    for (int k = 0; k <= 2 * s.N; ++k)
-        if (k != s.N)
-            median.Add(window[k], centre, falloff[k], s.K);
-    return median.Result(centre, s);
-}
+// Pixels whose samples are weighed together: the pass along the rows
+// takes them from a line, the pass down the columns from a tile of columns.
+constexpr int LineChunk = 64;
+constexpr int ColumnTile = 128;
 
-void PadYcc(std::vector<TYcc> &line, int length, int n)
-{
-    std::fill(line.begin(), line.begin() + n, line[size_t(n)]);
-    std::fill(line.begin() + n + length, line.begin() + 2 * n + length, line[size_t(n + length - 1)]);
-}
+// The planes of a line or row for the median: values of Y, Cb, Cr and
+// their bins.
+constexpr int MedianPlanes = 6;
 
-// Scratch of one thread of the separable median.
+// The weight of a sample depends on it and the centre only through their
+// difference, squared or through Tent2, and on the distance through a
+// symmetric fall-off: pixel a weighs sample b as b weighs a. So the passes
+// weigh each pair of pixels d = 1 .. N apart once, as "pair x, d": centre
+// x, sample x + d.
+
+// Scratch of one thread of either pass: the line's planes; the pair
+// weights; for the pass down the columns, which rows and tile it has
+// weighed last; the results.
 struct TMedianScratch {
-    std::optional<TMedian3> Median;
-    std::vector<TYcc> Line;
+    std::array<std::vector<float>, MedianPlanes> Line;
+    std::vector<float> Pairs;
+    size_t LastTile = SIZE_MAX;
+    int LastRow = INT_MIN;
+    std::array<std::vector<float>, 3> Result;
+
+    void Start(int length, size_t pairs, int chunk)
+    {
+        for (std::vector<float> &plane : Line)
+            plane.resize(size_t(length));
+        Pairs.resize(pairs);
+        for (std::vector<float> &result : Result)
+            result.resize(size_t(chunk));
+    }
 };
+
+// The weights of count pairs of equal distance: centres from plane(c, q),
+// samples from plane(c + d, q).
+template <class P, class W>
+void WeighPairs(const P &plane, int c, int d, int count, const TNoiseSettings &s, const std::vector<float> &falloff,
+                const W &weights)
+{
+    const float *values[3] = {plane(c + d, 0), plane(c + d, 1), plane(c + d, 2)};
+    const float *centres[3] = {plane(c, 0), plane(c, 1), plane(c, 2)};
+    float *out[3] = {weights(0), weights(1), weights(2)};
+    MedianWeights(values, centres, count, s.K, falloff[size_t(s.N + d)], out);
+}
+
+// The medians of count pixels: plane(k, q) gives the values (q = 0 .. 2) and
+// bins (q = 3 .. 5) of window entry k = 0 .. 2 N for the first pixel, the
+// centre being entry N; weight(k, q) the weights of entry k. Results go to
+// t.Result.
+template <class P, class W>
+void MediansOf(const P &plane, const W &weight, int count, const TNoiseSettings &s, uint16_t bins, TMedianScratch &t)
+{
+    const float *binPlanes[3][MaxMedianSamples], *weightPlanes[3][MaxMedianSamples];
+    int j = 0;
+    for (int k = 0; k <= 2 * s.N; ++k) {
+        if (k == s.N)
+            continue;
+        for (int q = 0; q < 3; ++q) {
+            binPlanes[q][j] = plane(k, q + 3);
+            weightPlanes[q][j] = weight(k, q);
+        }
+        ++j;
+    }
+    for (int q = 0; q < 3; ++q)
+        WeightedMedians(binPlanes[q], weightPlanes[q], 2 * s.N, plane(s.N, q), q == 0 ? s.L : s.C, bins, count,
+                        t.Result[size_t(q)].data());
+}
 
 // Rows per band of the passes that read an unfiltered copy: each band
 // converts the copy's rows around it again, 2 N of them.
@@ -243,8 +292,8 @@ bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, floa
     TRect r = rect;
     if ((s.L == 0 && s.C == 0) || !ClipToImage(r, image))
         return false;
-    const int n = r.Width(), m = r.Height();
-    std::vector<float> falloff(size_t(2 * s.N + 1), 1.0f);
+    const int n = r.Width(), m = r.Height(), side = 2 * s.N + 1;
+    std::vector<float> falloff(size_t(side), 1.0f);
     if (progressive) {
         const float scale = float(1.2 * s.N);
         for (int k = -s.N; k <= s.N; ++k)
@@ -252,46 +301,104 @@ bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, floa
     }
     const uint16_t bins = highDensity ? 1000 : 255;
     TPerSlot<TMedianScratch> scratch;
-    const auto median = [&](int slot) -> TMedianScratch & {
-        TMedianScratch &t = scratch[slot];
-        if (!t.Median)
-            t.Median.emplace(bins);
-        return t;
-    };
 
     SetProgressPasses(2);
     BeginProgress(m);
     RunBands(r.Top, r.Bottom, DefaultBandRows, true, [&](const TBand &band) {
-        TMedianScratch &t = median(band.Slot);
-        t.Line.resize(size_t(n) + 2 * size_t(s.N));
+        TMedianScratch &t = scratch[band.Slot];
+        // Pairs x, d of a chunk: x from the chunk's first window entry to
+        // its last centre.
+        const size_t stride = LineChunk + size_t(s.N);
+        t.Start(n + 2 * s.N, 3 * size_t(s.N + 1) * stride, LineChunk);
+        const auto pairs = [&](int d, int q) {
+            return t.Pairs.data() + (size_t(q) * size_t(s.N + 1) + size_t(d)) * stride;
+        };
         for (int y = band.Begin; y < band.End; ++y) {
             TRawHdr row = image.Row(y) + r.Left;
-            for (int i = 0; i < n; ++i)
-                t.Line[size_t(s.N + i)] = PixelToYcc(row[i]);
-            PadYcc(t.Line, n, s.N);
-            for (int i = 0; i < n; ++i)
-                YccToPixel(MedianOf(t.Line.data() + i, s, falloff.data(), *t.Median), row[i]);
+            for (int i = 0; i < n; ++i) {
+                const TYcc c = PixelToYcc(row[i]);
+                t.Line[0][size_t(s.N + i)] = c.Y;
+                t.Line[1][size_t(s.N + i)] = c.Cb;
+                t.Line[2][size_t(s.N + i)] = c.Cr;
+            }
+            for (int q = 0; q < 3; ++q) {
+                std::vector<float> &line = t.Line[size_t(q)];
+                std::fill(line.begin(), line.begin() + s.N, line[size_t(s.N)]);
+                std::fill(line.begin() + s.N + n, line.end(), line[size_t(s.N + n - 1)]);
+                for (size_t i = 0; i < line.size(); ++i)
+                    t.Line[size_t(q + 3)][i] = MedianBin(line[i], bins);
+            }
+            // Pixel i's window is entries i .. i + 2 N of the padded line.
+            for (int i0 = 0; i0 < n; i0 += LineChunk) {
+                const int count = std::min(LineChunk, n - i0);
+                const auto plane = [&](int k, int q) { return t.Line[size_t(q)].data() + i0 + k; };
+                for (int d = 1; d <= s.N; ++d)
+                    WeighPairs(plane, 0, d, count + s.N, s, falloff, [&](int q) { return pairs(d, q); });
+                // Entry k of pixel p: pair p + N, k - N after the centre,
+                // pair p + k, N - k before it.
+                MediansOf(
+                    plane,
+                    [&](int k, int q) -> const float * {
+                        return k > s.N ? pairs(k - s.N, q) + s.N : pairs(s.N - k, q) + k;
+                    },
+                    count, s, bins, t);
+                for (int p = 0; p < count; ++p)
+                    YccToPixel({t.Result[0][size_t(p)], t.Result[1][size_t(p)], t.Result[2][size_t(p)]}, row[i0 + p]);
+            }
         }
     });
     EndProgress();
-    // Down the columns: row y takes rows y - N .. y + N of the first pass.
+    // Down the columns: row y takes rows y - N .. y + N of the first pass,
+    // a tile of columns at a time. A derived row holds each tile's planes
+    // one after the other.
     BeginProgress(m);
-    RunWindowed<TYcc>(
-        r.Top, r.Bottom, s.N, size_t(n),
-        [&](int y, TYcc *row, int) {
+    RunWindowedTiles<float>(
+        r.Top, r.Bottom, s.N, MedianPlanes * size_t(n), MedianPlanes * size_t(ColumnTile),
+        [&](int y, float *planes, int) {
             const TPixelHdr *px = image.Row(y) + r.Left;
-            for (int i = 0; i < n; ++i)
-                row[i] = PixelToYcc(px[i]);
-        },
-        [&](int y, const TYcc *const *rows, int slot) {
-            TMedianScratch &t = median(slot);
-            t.Line.resize(size_t(2 * s.N + 1));
-            TRawHdr out = image.Row(y) + r.Left;
-            for (int i = 0; i < n; ++i) {
-                for (int k = 0; k <= 2 * s.N; ++k)
-                    t.Line[size_t(k)] = rows[k][i];
-                YccToPixel(MedianOf(t.Line.data(), s, falloff.data(), *t.Median), out[i]);
+            for (int tile = 0; tile < n; tile += ColumnTile) {
+                const int w = std::min(ColumnTile, n - tile);
+                float *at = planes + MedianPlanes * size_t(tile);
+                for (int j = 0; j < w; ++j) {
+                    const TYcc c = PixelToYcc(px[tile + j]);
+                    at[j] = c.Y;
+                    at[w + j] = c.Cb;
+                    at[2 * w + j] = c.Cr;
+                    at[3 * w + j] = MedianBin(c.Y, bins);
+                    at[4 * w + j] = MedianBin(c.Cb, bins);
+                    at[5 * w + j] = MedianBin(c.Cr, bins);
+                }
             }
+        },
+        [&](int y, const float *const *rows, size_t x0, size_t x1, int slot) {
+            TMedianScratch &t = scratch[slot];
+            // Pairs y', d for the rows y' = y - N .. y, a ring of N + 1 rows
+            // of weights.
+            const int ring = s.N + 1;
+            t.Start(0, size_t(ring) * 3 * size_t(s.N + 1) * ColumnTile, ColumnTile);
+            const auto pairs = [&](int row, int d, int q) {
+                const int at = (row % ring + ring) % ring;
+                return t.Pairs.data() + ((size_t(at) * 3 + size_t(q)) * size_t(s.N + 1) + size_t(d)) * ColumnTile;
+            };
+            const int w = int(x1 - x0) / MedianPlanes, col0 = int(x0 / (MedianPlanes * ColumnTile)) * ColumnTile;
+            const auto plane = [&](int k, int q) { return rows[k] + x0 + size_t(q) * size_t(w); };
+            // Row y's pairs are new; a thread that did not weigh row y - 1
+            // of this tile last has none of the earlier rows' either.
+            const bool restart = t.LastTile != x0 || t.LastRow != y - 1;
+            t.LastTile = x0;
+            t.LastRow = y;
+            for (int e = restart ? s.N : 0; e >= 0; --e)
+                for (int d = 1; d <= s.N; ++d)
+                    WeighPairs(plane, s.N - e, d, w, s, falloff, [&](int q) { return pairs(y - e, d, q); });
+            MediansOf(
+                plane,
+                [&](int k, int q) -> const float * {
+                    return k > s.N ? pairs(y, k - s.N, q) : pairs(y - (s.N - k), s.N - k, q);
+                },
+                w, s, bins, t);
+            TRawHdr row = image.Row(y) + r.Left + col0;
+            for (int p = 0; p < w; ++p)
+                YccToPixel({t.Result[0][size_t(p)], t.Result[1][size_t(p)], t.Result[2][size_t(p)]}, row[p]);
         });
     EndProgress();
     SetProgressPasses(1);

@@ -16,6 +16,16 @@ template <int N> LANE_INLINE void Tent2Lanes(const typename TLanes<N>::F &x, typ
     out = x < F{} ? p * p : q * q;
 }
 
+void ScalarWeights(const float *const *values, const float *const *centres, int begin, int end, int k, float fall,
+                   float *const *out)
+{
+    for (int p = begin; p < end; ++p) {
+        out[0][p] = RangeGauss(values[0][p] - centres[0][p], k) * fall;
+        out[1][p] = Tent2(values[1][p] - centres[1][p]) * fall;
+        out[2][p] = Tent2(values[2][p] - centres[2][p]) * fall;
+    }
+}
+
 template <class V> LANE_INLINE void Load(V &v, const float *p)
 {
     __builtin_memcpy(&v, p, sizeof v);
@@ -64,6 +74,33 @@ LANE_INLINE void Sums(const TFineSample *samples, int sampleCount, int k, const 
     }
 }
 
+template <int N>
+LANE_INLINE void Weights(const float *const *values, const float *const *centres, int count, int k, float fall,
+                         float *const *out)
+{
+    using F = typename TLanes<N>::F;
+    int p = 0;
+    for (; p + N <= count; p += N) {
+        F v[3], c[3], w[3];
+        for (int q = 0; q < 3; ++q) {
+            Load(v[q], values[q] + p);
+            Load(c[q], centres[q] + p);
+        }
+        RangeGaussLanes<N>(v[0] - c[0], k, w[0]);
+        Tent2Lanes<N>(v[1] - c[1], w[1]);
+        Tent2Lanes<N>(v[2] - c[2], w[2]);
+        for (int q = 0; q < 3; ++q)
+            Store(out[q] + p, w[q] * fall);
+    }
+    ScalarWeights(values, centres, p, count, k, fall, out);
+}
+
+__attribute__((target("avx2"))) void Weights256(const float *const *values, const float *const *centres, int count,
+                                                int k, float fall, float *const *out)
+{
+    Weights<8>(values, centres, count, k, fall, out);
+}
+
 __attribute__((target("avx2"))) void Sums256(const TFineSample *samples, int sampleCount, int k, const float *gY,
                                              const float *gCb, const float *gCr, int count, float *const *sums)
 {
@@ -84,4 +121,13 @@ void FineDenoiseSums(const TFineSample *samples, int sampleCount, int k, const f
 {
     if (VectorSet() >= TVectorSet::Avx2)
         Sums256(samples, sampleCount, k, gY, gCb, gCr, count, sums);
+}
+
+void MedianWeights(const float *const *values, const float *const *centres, int count, int k, float fall,
+                   float *const *out)
+{
+    if (VectorSet() >= TVectorSet::Avx2)
+        Weights256(values, centres, count, k, fall, out);
+    else
+        ScalarWeights(values, centres, 0, count, k, fall, out);
 }

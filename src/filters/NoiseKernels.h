@@ -1,4 +1,5 @@
-// The weighted means of "Fine denoise" on wide vectors, one pixel per lane.
+// The sample weights of "Denoise" and the weighted means of "Fine
+// denoise" on wide vectors, one pixel per lane.
 //
 // Each pixel gets exactly the single-precision operations of the scalar
 // loop, samples in the same order; the range weight is RangeGauss
@@ -25,3 +26,10 @@ int FineDenoiseLanes();
 // c Cr into sums[3 .. 5][p], each starting at 0.
 void FineDenoiseSums(const TFineSample *samples, int sampleCount, int k, const float *gY, const float *gCb,
                      const float *gCr, int count, float *const *sums);
+
+// The weights of one sample for count pixels of the "Denoise" median:
+// out[0][p] = RangeGauss(values[0][p] - centres[0][p], k) fall, and
+// out[c][p] = Tent2(values[c][p] - centres[c][p]) fall for the
+// chrominances c = 1, 2. Plain scalar code without AVX2.
+void MedianWeights(const float *const *values, const float *const *centres, int count, int k, float fall,
+                   float *const *out);

@@ -94,10 +94,12 @@ TEST(OperationTable, EverySampleChangesThePictureWithinItsRules)
         for (int y = 0; y < before->Height(); ++y)
             for (int x = 0; x < before->Width(); ++x) {
                 const TPixelHdr &p = doc.Image.Pixel(x, y), &q = before->Pixel(x, y);
-                if (x >= 12 || y < 3)
+                if (x >= 12 || y < 3) {
                     ASSERT_TRUE(SameBits(p, q)) << op.Id << " touched " << x << "," << y;
-                if (!MayChangeAlpha(op))
+                }
+                if (!MayChangeAlpha(op)) {
                     ASSERT_EQ(std::memcmp(&p.Alpha, &q.Alpha, sizeof(float)), 0) << op.Id << " alpha at " << x;
+                }
             }
     }
 }
@@ -124,8 +126,9 @@ TEST(OperationTable, DefaultRecordsRunAndNeutralOnesChangeNothing)
         auto image = Tame();
         const auto before = Copy(*image);
         ASSERT_TRUE(RunOperation(op, *image, WholeRect, op.Default)) << op.Id << ": " << LastError();
-        if (!CanApply(op.Default))
+        if (!CanApply(op.Default)) {
             EXPECT_TRUE(SameImage(*image, *before)) << op.Id;
+        }
     }
 }
 

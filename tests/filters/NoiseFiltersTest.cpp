@@ -1,5 +1,6 @@
 #include "filters/NoiseFilters.h"
 #include "filters/BlurFilters.h"
+#include "filters/ConvKernels.h"
 #include "filters/HdrConv.h"
 #include "filters/LumaChroma.h"
 #include "image/RowEngine.h"
@@ -163,6 +164,42 @@ TEST(NoiseFilters, DenoiseMatchesDirectReference)
                 EXPECT_TRUE(SameImage(*img, *expected)) << "n " << n << " progressive " << progressive;
                 EXPECT_TRUE(OnlyColoursInside(*before, *img, r));
             }
+}
+
+// Rows longer than the pass works on at a time and a partial last tile of
+// columns, with tied values, values far outside 0..1, isolated NaNs and
+// detail settings whose range weights are all 0 apart from near values.
+TEST(NoiseFilters, DenoiseMatchesDirectReferenceOnWideImagesAndSpecialValues)
+{
+    struct TCase {
+        int N, Details;
+        bool Progressive, HighDensity;
+    };
+    const TCase cases[] = {{1, 0, false, false}, {2, 10, false, true}, {3, 5, true, false}, {4, 10, true, true}};
+    for (const TCase &c : cases)
+        for (const TRect &r : {TRect{0, 0, 260, 140}, TRect{5, 3, 255, 137}}) {
+            auto img = NoiseImage(260, 140, unsigned(70 + c.N), -0.5f, 1.5f);
+            for (int y = 0; y < 140; ++y)
+                for (int x = 0; x < 260; ++x) {
+                    TPixelHdr &p = img->Pixel(x, y);
+                    const int i = y * 260 + x;
+                    if (i % 7 == 0)
+                        p.Red = p.Green = float(i % 5) / 4;
+                    if (i % 211 == 0)
+                        p.Blue = i % 2 ? 1e30f : -1e30f;
+                    if (i % 997 == 0)
+                        p.Green = std::nanf("");
+                }
+            auto expected = CopyImage(*img);
+            RefDenoise(*expected, c.N, c.Details, 0.9f, 0.7f, c.HighDensity, c.Progressive, r);
+            for (TVectorSet set : {TVectorSet::Avx512, TVectorSet::Avx2, TVectorSet::Sse2}) {
+                LimitVectorSet(set);
+                auto out = CopyImage(*img);
+                EXPECT_TRUE(Denoise(*out, c.N, c.Details, 0.9f, 0.7f, c.HighDensity, c.Progressive, r));
+                EXPECT_TRUE(SameImage(*out, *expected)) << "noise size " << c.N << ", vector set " << int(set);
+            }
+            LimitVectorSet(TVectorSet::Avx512);
+        }
 }
 
 TEST(NoiseFilters, DenoiseFullMatchesDirectReference)

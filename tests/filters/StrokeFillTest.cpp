@@ -92,12 +92,15 @@ TEST(StrokeFill, AnEllipseIsFilledInsideAndOutlinedOnItsEdge)
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x) {
             const double d = EllipseDistance(box, x, y);
-            if (d < 0.9)
+            if (d < 0.9) {
                 ASSERT_EQ(filled->Pixel(x, y).Red, 1.0f) << x << "," << y;
-            if (d > 1.1)
+            }
+            if (d > 1.1) {
                 ASSERT_EQ(filled->Pixel(x, y).Red, 0.0f) << x << "," << y;
-            if (d < 0.75 || d > 1.25)
+            }
+            if (d < 0.75 || d > 1.25) {
                 ASSERT_EQ(stroked->Pixel(x, y).Red, 0.0f) << x << "," << y;
+            }
         }
     EXPECT_GT(stroked->Pixel(10, 20).Red, 0.5f); // the left end of the outline
     EXPECT_GT(stroked->Pixel(30, 8).Red, 0.5f);  // its top
