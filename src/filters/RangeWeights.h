@@ -73,7 +73,6 @@ inline __attribute__((always_inline)) void HalfExp(const typename TLanes<N>::Hal
                                                    typename TLanes<N>::HalfM &near)
 {
     using D = typename TLanes<N>::D;
-    using I = typename TLanes<N>::I;
     const D d = __builtin_convertvector(a, D);
     const D shifter = D{} + Shifter;
     const D nBig = d * Log2E + shifter;
@@ -87,13 +86,15 @@ inline __attribute__((always_inline)) void HalfExp(const typename TLanes<N>::Hal
     const D low = (pair[0] + r2 * pair[1]) + r4 * (pair[2] + r2 * pair[3]);
     const D high = (pair[4] + r2 * pair[5]) + r4 * Taylor[12];
     const D p = low + r8 * high;
-    I bits, e;
+    // Unsigned: lanes the library redoes (a out of range, NaN) may wrap.
+    typedef uint64_t U __attribute__((vector_size(4 * N)));
+    U bits, e;
     __builtin_memcpy(&bits, &p, sizeof bits);
     __builtin_memcpy(&e, &nBig, sizeof e);
-    bits += (e - ShifterBits) << 52;
+    bits += (e - uint64_t(ShifterBits)) << 52;
     // The low bits fit 32-bit lanes, whose comparisons stay on vectors.
     const typename TLanes<N>::HalfM off =
-        __builtin_convertvector(bits & LowMask, typename TLanes<N>::HalfM) - int32_t(Middle);
+        __builtin_convertvector(bits & uint64_t(LowMask), typename TLanes<N>::HalfM) - int32_t(Middle);
     near = (off < int32_t(Margin)) & (off > -int32_t(Margin));
     D scaled;
     __builtin_memcpy(&scaled, &bits, sizeof scaled);
