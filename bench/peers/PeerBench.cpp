@@ -49,10 +49,28 @@ cv::Mat ToMat(const THdrImage &img)
     return m;
 }
 
+// A plain memcpy as copyTo does it for a continuous matrix: one call over
+// the whole block when both images' rows follow each other, the rows one
+// by one otherwise. The call's size matters: the C library streams past the
+// cache only for calls about the size of the last-level cache or larger,
+// so row-sized calls move half as much memory again, whatever the buffers.
+bool Contiguous(const THdrImage &img)
+{
+    for (int y = 1; y < img.Height(); ++y)
+        if (img.Row(y) != img.Row(0) + size_t(y) * size_t(img.Width()))
+            return false;
+    return true;
+}
+
 void CopyPixels(const THdrImage &from, THdrImage &to)
 {
+    const size_t rowBytes = size_t(from.Width()) * sizeof(TPixelHdr);
+    if (Contiguous(from) && Contiguous(to)) {
+        std::memcpy(to.Row(0), from.Row(0), rowBytes * size_t(from.Height()));
+        return;
+    }
     for (int y = 0; y < from.Height(); ++y)
-        std::memcpy(to.Row(y), from.Row(y), size_t(from.Width()) * sizeof(TPixelHdr));
+        std::memcpy(to.Row(y), from.Row(y), rowBytes);
 }
 
 // The weights of a one-row kernel divided by its divisor, as OpenCV takes them.
@@ -163,7 +181,7 @@ std::vector<TRow> Rows()
          "resize"},
         {"copy into an existing image", false, [=](TContext &c) { CopyRect(&c.Source, all, &c.Work, 0, 0, all); },
          [](TContext &c) { c.SourceMat.copyTo(c.WorkMat); }, "copyTo"},
-        {"copy, memcpy of the rows", false, [](TContext &c) { CopyPixels(c.Source, c.Work); },
+        {"copy, one memcpy of the block", false, [](TContext &c) { CopyPixels(c.Source, c.Work); },
          [](TContext &c) { c.SourceMat.copyTo(c.WorkMat); }, "copyTo"},
         {"Denoise, noise size 1, fast", true,
          [=](TContext &c) {

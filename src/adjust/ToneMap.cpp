@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -44,13 +45,54 @@ float ExposureFactor(int8_t exposure)
 
 namespace {
 
-// Lifts a negative darkest colour value of the (clipped) rectangle to 0.
+// The darkest colour value of the (clipped) rectangle, NaN left out; 99999
+// when it has none. One read-only pass at memory speed: each pixel is one
+// vector whose lanes gather the minimum of their channel (alpha's lane is
+// dropped), and a NaN lane keeps the minimum so far.
+float DarkestColorValue(const THdrImage &image, const TRect &rect)
+{
+    using TV4f = float __attribute__((vector_size(16)));
+    constexpr float none = 99999;
+    float darkest = none;
+    ReduceRows(
+        image, rect, darkest,
+        [](float &part, TRawHdr row, int left, int right, int) {
+            TV4f lo[4];
+            for (TV4f &l : lo)
+                l = TV4f{} + part;
+            int x = left;
+            for (; x + 4 <= right; x += 4)
+                for (int j = 0; j < 4; ++j) {
+                    TV4f v;
+                    std::memcpy(&v, &row[x + j], sizeof v);
+                    lo[j] = v < lo[j] ? v : lo[j];
+                }
+            for (; x < right; ++x) {
+                TV4f v;
+                std::memcpy(&v, &row[x], sizeof v);
+                lo[0] = v < lo[0] ? v : lo[0];
+            }
+            for (int j = 1; j < 4; ++j)
+                lo[0] = lo[j] < lo[0] ? lo[j] : lo[0];
+            part = std::min({lo[0][0], lo[0][1], lo[0][2]});
+        },
+        [](float &acc, float part) { acc = std::min(acc, part); });
+    return darkest;
+}
+
+// The amount that lifts a negative darkest colour value of the rectangle to
+// 0; else 0.
+float NegativeMinimumLift(const THdrImage &image, const TRect &rect)
+{
+    const float lo = DarkestColorValue(image, rect);
+    return lo < 0 ? -lo : 0;
+}
+
 void ShiftNegativeMinimum(THdrImage &image, const TRect &rect)
 {
-    float lo = 0, hi = 0;
-    image.GetMinMax(rect, lo, hi);
-    if (lo < 0)
-        image.AddToRGB(-lo, rect);
+    const float lift = NegativeMinimumLift(image, rect);
+    if (lift != 0)
+        image.AddToRGB(lift, rect);
 }
 
 // The curve is a template parameter so that each mode's loop inlines it;
@@ -87,26 +129,13 @@ template <float (*F)(float)> void ToneMapLuminosity(THdrImage &image, const TRec
     });
 }
 
-// ToneCurveGamma over the exposed channels: its power computed four values
-// at a time (FastPower.h). The curve is CapAtOne of the power everywhere:
-// from x = 1 up the power is at least 1 as well.
-void ToneMapGammaChannels(THdrImage &image, const TRect &rect, float k)
+// ToneCurveGamma over the lifted, exposed channels in one pass, its power
+// computed several values at a time (FastPower.h). The curve is CapAtOne of
+// the power everywhere: from x = 1 up the power is at least 1 as well.
+void ToneMapGammaChannels(THdrImage &image, const TRect &rect, float lift, float k)
 {
-    constexpr float e = tonemap_detail::GammaExponent;
-    ForEachRow(image, rect, [k](TRawHdr row, int left, int right, int) {
-        for (int x = left; x < right; ++x) {
-            TPixelHdr &p = row[x];
-            p.Blue = k * p.Blue;
-            p.Green = k * p.Green;
-            p.Red = k * p.Red;
-        }
-        PowerPositiveRGB(row + left, right - left, e, e, e);
-        for (int x = left; x < right; ++x) {
-            TPixelHdr &p = row[x];
-            p.Blue = tonemap_detail::CapAtOne(p.Blue);
-            p.Green = tonemap_detail::CapAtOne(p.Green);
-            p.Red = tonemap_detail::CapAtOne(p.Red);
-        }
+    ForEachRow(image, rect, [lift, k](TRawHdr row, int left, int right, int) {
+        CappedPowerRGB(row + left, right - left, lift, k, tonemap_detail::GammaExponent);
     });
 }
 
@@ -126,15 +155,14 @@ void ToneMapImage(THdrImage &image, TToneMapMode mode, bool useLuminosity, int8_
     TRect r = rect;
     if (!ClipToImage(r, image))
         return;
-    ShiftNegativeMinimum(image, r);
     const float k = ExposureFactor(exposure);
+    if (mode == tmGamma && !useLuminosity) {
+        ToneMapGammaChannels(image, r, NegativeMinimumLift(image, r), k);
+        return;
+    }
+    ShiftNegativeMinimum(image, r);
     switch (mode) {
-    case tmGamma:
-        if (useLuminosity)
-            ToneMapLuminosity<ToneCurveGamma>(image, r, k);
-        else
-            ToneMapGammaChannels(image, r, k);
-        break;
+    case tmGamma: ToneMapLuminosity<ToneCurveGamma>(image, r, k); break;
     case tmReinhard: ToneMapWith<ToneCurveReinhard, true>(image, r, useLuminosity, k); break;
     case tmJimAndRichard: ToneMapWith<ToneCurveJimAndRichard>(image, r, useLuminosity, k); break;
     default: ToneMapWith<ToneCurveLinear>(image, r, useLuminosity, k); break;

@@ -1,15 +1,20 @@
 #include "image/FastPower.h"
 
+#include "filters/ConvKernels.h"
+
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
-using TV4d = double __attribute__((vector_size(32)));
-using TV4l = long long __attribute__((vector_size(32)));
-using TV4f = float __attribute__((vector_size(16)));
-using TV4i = int __attribute__((vector_size(16)));
+// W lanes of each kind: doubles for the arithmetic, floats and 32-bit
+// integers for the values and their bits, 64-bit integers for masks.
+template <int W> struct TLanes {
+    typedef double D __attribute__((vector_size(8 * W)));
+    typedef long long L __attribute__((vector_size(8 * W)));
+    typedef float F __attribute__((vector_size(4 * W)));
+    typedef int I __attribute__((vector_size(4 * W)));
+};
 
 constexpr double Ln2 = 0.6931471805599453;
 // ln 2 split so that n x Ln2Hi is exact for the |n| < 2^11 used here.
@@ -25,194 +30,335 @@ constexpr long long RoundingShiftBits = 0x4338000000000000ll;
 // double range; larger ones go to the scalar formula.
 constexpr double MaxArgument = 700;
 
-// The bound around the approximation that holds the library's result:
-// (|t| + 4) x 2^-49 relative. It covers the library's own error (at most
-// one unit in the last place of log and of exp), the error that log's
-// rounding makes in t (|t| x 2^-52), and the polynomials' (below 2^-51);
-// the margin of 2 to 4 times over these makes the arithmetic of the bound
-// itself negligible.
+// The bound around the approximation that holds the library's result,
+// relative: |t| x 2^-49 + 2^-47 + (|e| + 1) x 2^-39. The first two cover
+// the library's own error (at most one unit in the last place of log and
+// of exp), the error that log's rounding makes in t (|t| x 2^-52) and the
+// rounding of the arithmetic here; the last one the polynomials: ln m
+// below 2^-41 (times e in t) and exp r below 2^-41.4 relative. The margin
+// of 2 to 4 times over all of these makes the arithmetic of the bound
+// itself negligible. A bound this wide leaves about one value in 10^4 too
+// close to the middle between two floats for the scalar formula, far
+// cheaper than the longer polynomials a narrower one would need.
 constexpr double BoundPerUnit = 0x1p-49;
+constexpr double BoundFloor = 0x1p-47;
+constexpr double PolynomialBound = 0x1p-39;
 
-// Each step below runs over N pixels side by side: the polynomials are
+// Each step below runs over N vectors side by side: the polynomials are
 // long chains of dependent operations, and N independent chains keep the
 // arithmetic units busy. The helpers take and give their vectors by
 // reference and are always inlined: the vector's calling convention differs
-// between the AVX2 clone and the baseline, so no call may pass one by value.
-#define FOR_LANES _Pragma("GCC unroll 8") for (int j = 0; j < N; ++j)
+// between the instruction sets, so no call may pass one by value.
+#define FOR_LANES _Pragma("GCC unroll 12") for (int j = 0; j < N; ++j)
 
 // ln x for lanes holding normal positive floats (bits), else garbage:
 // x = m 2^k with m in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(s) with
-// s = (m - 1) / (m + 1), |s| < 0.172, as a series to s^19.
-template <int N> [[gnu::always_inline]] inline void LogOfNormal(const TV4i (&bits)[N], TV4d (&result)[N])
+// s = (m - 1) / (m + 1), |s| < 0.172, as a series to s^13.
+template <int W, int N>
+[[gnu::always_inline]] inline void LogOfNormal(const typename TLanes<W>::I (&bits)[N],
+                                               typename TLanes<W>::D (&result)[N])
 {
-    TV4d s[N], z[N], k[N], p[N];
+    using D = typename TLanes<W>::D;
+    using L = typename TLanes<W>::L;
+    using F = typename TLanes<W>::F;
+    using I = typename TLanes<W>::I;
+    D s[N], z[N], k[N], p[N];
     FOR_LANES
     {
-        const TV4i exponent = (bits[j] >> 23) & 0xFF;
-        const TV4i mantissaBits = (bits[j] & 0x7FFFFF) | 0x3F800000;
-        TV4f mantissa;
+        const I exponent = (bits[j] >> 23) & 0xFF;
+        const I mantissaBits = (bits[j] & 0x7FFFFF) | 0x3F800000;
+        F mantissa;
         std::memcpy(&mantissa, &mantissaBits, sizeof mantissa);
-        TV4d m = __builtin_convertvector(mantissa, TV4d);
-        k[j] = __builtin_convertvector(exponent - 127, TV4d);
-        const TV4l big = m > Sqrt2;
+        D m = __builtin_convertvector(mantissa, D);
+        k[j] = __builtin_convertvector(exponent - 127, D);
+        const L big = m > Sqrt2;
         m = big ? m * 0.5 : m;
         k[j] = big ? k[j] + 1.0 : k[j];
         s[j] = (m - 1.0) / (m + 1.0);
         z[j] = s[j] * s[j];
-        p[j] = z[j] * (1.0 / 19) + 1.0 / 17;
+        p[j] = z[j] * (1.0 / 13) + 1.0 / 11;
     }
-    for (const double c : {1.0 / 15, 1.0 / 13, 1.0 / 11, 1.0 / 9, 1.0 / 7, 1.0 / 5, 1.0 / 3, 1.0})
+    for (const double c : {1.0 / 9, 1.0 / 7, 1.0 / 5, 1.0 / 3, 1.0})
         FOR_LANES p[j] = p[j] * z[j] + c;
     FOR_LANES result[j] = k[j] * Ln2 + (s[j] + s[j]) * p[j];
 }
 
 // exp t for |t| <= MaxArgument: t = n ln 2 + r, |r| <= ln 2 / 2, exp r as
-// its Taylor series to r^13 / 13!.
-template <int N> [[gnu::always_inline]] inline void ExpInRange(const TV4d (&t)[N], TV4d (&result)[N])
+// its Taylor series to r^10 / 10!.
+template <int W, int N>
+[[gnu::always_inline]] inline void ExpInRange(const typename TLanes<W>::D (&t)[N], typename TLanes<W>::D (&result)[N])
 {
-    static constexpr double inverseFactorials[] = {1.0 / 6227020800.0,
-                                                   1.0 / 479001600.0,
-                                                   1.0 / 39916800.0,
-                                                   1.0 / 3628800.0,
-                                                   1.0 / 362880.0,
-                                                   1.0 / 40320.0,
-                                                   1.0 / 5040.0,
-                                                   1.0 / 720.0,
-                                                   1.0 / 120.0,
-                                                   1.0 / 24.0,
-                                                   1.0 / 6.0,
-                                                   1.0 / 2.0,
-                                                   1.0,
-                                                   1.0};
-    TV4d r[N], p[N];
-    TV4l scaleBits[N];
+    using D = typename TLanes<W>::D;
+    using L = typename TLanes<W>::L;
+    static constexpr double inverseFactorials[] = {
+        1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0,
+        1.0 / 24.0,      1.0 / 6.0,      1.0 / 2.0,     1.0,          1.0};
+    D r[N], p[N];
+    L scaleBits[N];
     FOR_LANES
     {
-        const TV4d shifted = t[j] * InvLn2 + RoundingShift;
-        const TV4d n = shifted - RoundingShift;
-        TV4l nBits;
+        const D shifted = t[j] * InvLn2 + RoundingShift;
+        const D n = shifted - RoundingShift;
+        L nBits;
         std::memcpy(&nBits, &shifted, sizeof nBits);
         scaleBits[j] = (nBits - RoundingShiftBits + 1023) << 52;
         r[j] = (t[j] - n * Ln2Hi) - n * Ln2Lo;
         p[j] = r[j] * inverseFactorials[0] + inverseFactorials[1];
     }
-    for (size_t i = 2; i < std::size(inverseFactorials); ++i)
+    for (size_t i = 2; i < sizeof inverseFactorials / sizeof inverseFactorials[0]; ++i)
         FOR_LANES p[j] = p[j] * r[j] + inverseFactorials[i];
     FOR_LANES
     {
-        TV4d scale;
+        D scale;
         std::memcpy(&scale, &scaleBits[j], sizeof scale);
         result[j] = p[j] * scale;
     }
 }
 
-// The power of every lane of x[j] by the lane's exponent e[j]: out[j] holds
-// the result in the lanes marked in done[j] (the rest need the scalar
-// formula).
-template <int N>
-[[gnu::always_inline]] inline void PowerLanes(const TV4f (&x)[N], const TV4d (&e)[N], const TV4i (&eIsOne)[N],
-                                              TV4f (&out)[N], TV4i (&done)[N])
+// The exponents of the lanes and what follows from them.
+template <int W> struct TExponents {
+    typename TLanes<W>::D E;     // the exponent
+    typename TLanes<W>::D Slack; // the bound's part that does not grow with t
+    typename TLanes<W>::I IsOne; // the formula gives x itself
+};
+
+template <int W> [[gnu::always_inline]] inline TExponents<W> MakeExponents(const float (&e)[W])
 {
-    TV4i bits[N], inRange[N];
-    TV4d t[N], y[N];
+    TExponents<W> r;
+    for (int i = 0; i < W; ++i) {
+        const double d = e[i];
+        r.E[i] = d;
+        r.Slack[i] = BoundFloor + ((d < 0 ? -d : d) + 1) * PolynomialBound;
+        r.IsOne[i] = d == 1 ? -1 : 0;
+    }
+    return r;
+}
+
+// The power of every lane of x[j] by its exponent: out[j] holds the result
+// in the lanes marked in done[j] (the rest need the scalar formula).
+template <int W, int N>
+[[gnu::always_inline]] inline void PowerLanes(const typename TLanes<W>::F (&x)[N], const TExponents<W> (&e)[N],
+                                              typename TLanes<W>::F (&out)[N], typename TLanes<W>::I (&done)[N])
+{
+    using D = typename TLanes<W>::D;
+    using L = typename TLanes<W>::L;
+    using F = typename TLanes<W>::F;
+    using I = typename TLanes<W>::I;
+    I bits[N], inRange[N];
+    D t[N], y[N];
     FOR_LANES std::memcpy(&bits[j], &x[j], sizeof bits[j]);
-    LogOfNormal(bits, t);
+    LogOfNormal<W, N>(bits, t);
     FOR_LANES
     {
-        const TV4i exponent = (bits[j] >> 23) & 0xFF;
+        const I exponent = (bits[j] >> 23) & 0xFF;
         // Positive normal floats (the sign bit clear: bits > 0).
-        const TV4i normal = (bits[j] > 0) & (exponent > 0) & (exponent < 255);
-        t[j] *= e[j];
-        const TV4l wide = (__builtin_convertvector(normal, TV4l) != 0) & (t[j] <= MaxArgument) & (t[j] >= -MaxArgument);
-        inRange[j] = __builtin_convertvector(wide, TV4i) != 0;
+        const I normal = (bits[j] > 0) & (exponent > 0) & (exponent < 255);
+        t[j] *= e[j].E;
+        const L wide = (__builtin_convertvector(normal, L) != 0) & (t[j] <= MaxArgument) & (t[j] >= -MaxArgument);
+        inRange[j] = __builtin_convertvector(wide, I) != 0;
         t[j] = wide ? t[j] : 0.0;
     }
-    ExpInRange(t, y);
+    ExpInRange<W, N>(t, y);
     FOR_LANES
     {
-        const TV4d bound = y[j] * ((t[j] < 0 ? -t[j] : t[j]) + 4.0) * BoundPerUnit;
-        const TV4f low = __builtin_convertvector(y[j] - bound, TV4f);
-        const TV4f high = __builtin_convertvector(y[j] + bound, TV4f);
-        const TV4i sure = inRange[j] & (low == high);
+        const D bound = y[j] * ((t[j] < 0 ? -t[j] : t[j]) * BoundPerUnit + e[j].Slack);
+        const F low = __builtin_convertvector(y[j] - bound, F);
+        const F high = __builtin_convertvector(y[j] + bound, F);
+        const I sure = inRange[j] & (low == high);
         // The formula's own first steps: x <= 0 gives 0 and e = 1 gives x
         // (NaN included), before any logarithm.
-        const TV4i nonPositive = x[j] <= 0;
-        const TV4f zero{};
-        out[j] = nonPositive ? zero : (eIsOne[j] ? x[j] : __builtin_convertvector(y[j], TV4f));
-        done[j] = nonPositive | eIsOne[j] | sure;
+        const I nonPositive = x[j] <= 0;
+        const F zero{};
+        out[j] = nonPositive ? zero : (e[j].IsOne ? x[j] : __builtin_convertvector(y[j], F));
+        done[j] = nonPositive | e[j].IsOne | sure;
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void PowerRun(TPixelHdr *pixels, int count, const TV4d &eRGB)
+// What is done to each colour value v: Plain takes PowerPositive(v, e);
+// Capped takes min(PowerPositive(k (v + shift), e), 1) for an e > 0, where
+// every v >= 1 gives 1 without a power (the power is at least 1 there).
+enum class TCurve { Plain, Capped };
+
+struct TExposure {
+    float Shift, K;
+};
+
+inline float Exposed(float v, TExposure x)
 {
-    // Four pixels hold twelve colour values: three vectors of four, their
-    // exponents cycling through blue, green, red. Alpha stays out.
-    const double b = eRGB[0], g = eRGB[1], r = eRGB[2];
-    const TV4d e[3] = {{b, g, r, b}, {g, r, b, g}, {r, b, g, r}};
-    TV4i eIsOne[3];
-    for (int j = 0; j < 3; ++j)
-        eIsOne[j] = __builtin_convertvector(e[j] == 1.0, TV4i) != 0;
-    constexpr int Quads = 2;
+    return x.K * (x.Shift != 0 ? v + x.Shift : v);
+}
+
+template <TCurve C> float ScalarCurve(float v, float e)
+{
+    const float p = PowerPositive(v, e);
+    if constexpr (C == TCurve::Capped)
+        return p > 1 ? 1.0f : p;
+    return p;
+}
+
+// Colour values of W pixels as three vectors and back, alpha left out and
+// put back from the pixels' own (p, as loaded). Value i of the three is
+// channel i mod 3 of pixel i / 3.
+template <int W> struct TDeinterleave;
+
+template <> struct TDeinterleave<4> {
+    using F = TLanes<4>::F;
+    [[gnu::always_inline]] static void Split(const F (&p)[4], F &x0, F &x1, F &x2)
+    {
+        x0 = __builtin_shufflevector(p[0], p[1], 0, 1, 2, 4);
+        x1 = __builtin_shufflevector(p[1], p[2], 1, 2, 4, 5);
+        x2 = __builtin_shufflevector(p[2], p[3], 2, 4, 5, 6);
+    }
+    [[gnu::always_inline]] static void Join(const F &o0, const F &o1, const F &o2, F (&p)[4])
+    {
+        p[0] = __builtin_shufflevector(o0, p[0], 0, 1, 2, 7);
+        p[1] = __builtin_shufflevector(__builtin_shufflevector(o0, o1, 3, 4, 5, 5), p[1], 0, 1, 2, 7);
+        p[2] = __builtin_shufflevector(__builtin_shufflevector(o1, o2, 2, 3, 4, 4), p[2], 0, 1, 2, 7);
+        p[3] = __builtin_shufflevector(o2, p[3], 1, 2, 3, 7);
+    }
+};
+
+template <int W> [[gnu::always_inline]] inline bool AllLanes(const typename TLanes<W>::I &m)
+{
+    uint64_t halves[W / 2];
+    std::memcpy(halves, &m, sizeof halves);
+    uint64_t all = halves[0];
+    for (int l = 1; l < W / 2; ++l)
+        all &= halves[l];
+    return all == ~uint64_t(0);
+}
+
+// The curve over a run of pixels, W pixels a block and four blocks a step;
+// the last pixels one at a time in four lanes, alpha's computed and
+// dropped. e holds the exponents of blue, green and red.
+template <int W, TCurve C>
+[[gnu::always_inline]] inline void Run(TPixelHdr *pixels, int count, const float (&e)[3], TExposure x)
+{
+    using F = typename TLanes<W>::F;
+    using I = typename TLanes<W>::I;
+    constexpr int Blocks = 4, N = 3 * Blocks;
+    // Vector j of a block holds the values W j .. W j + W - 1.
+    TExponents<W> es[N];
+    for (int j = 0; j < 3; ++j) {
+        float lanes[W];
+        for (int l = 0; l < W; ++l)
+            lanes[l] = e[(W * j + l) % 3];
+        for (int b = 0; b < Blocks; ++b)
+            es[3 * b + j] = MakeExponents<W>(lanes);
+    }
+    const F one = F{} + 1.0f, shift = F{} + x.Shift, k = F{} + x.K;
+    const bool lift = x.Shift != 0;
     int i = 0;
-    for (; i + 4 * Quads <= count; i += 4 * Quads) {
-        TV4f x[3 * Quads], out[3 * Quads];
-        TV4i done[3 * Quads];
-        TV4d eq[3 * Quads];
-        TV4i oneq[3 * Quads];
-        for (int q = 0; q < Quads; ++q) {
-            TV4f p[4];
-            std::memcpy(p, pixels + i + 4 * q, sizeof p);
-            x[3 * q] = __builtin_shufflevector(p[0], p[1], 0, 1, 2, 4);
-            x[3 * q + 1] = __builtin_shufflevector(p[1], p[2], 1, 2, 4, 5);
-            x[3 * q + 2] = __builtin_shufflevector(p[2], p[3], 2, 4, 5, 6);
-            for (int j = 0; j < 3; ++j) {
-                eq[3 * q + j] = e[j];
-                oneq[3 * q + j] = eIsOne[j];
+    for (; i + W * Blocks <= count; i += W * Blocks) {
+        F p[Blocks][4], v[N], out[N];
+        I done[N], trivial = I{} - 1;
+        for (int b = 0; b < Blocks; ++b) {
+            std::memcpy(p[b], pixels + i + W * b, sizeof p[b]);
+            TDeinterleave<W>::Split(p[b], v[3 * b], v[3 * b + 1], v[3 * b + 2]);
+        }
+        for (int j = 0; j < N; ++j) {
+            if constexpr (C == TCurve::Capped) {
+                v[j] = k * (lift ? v[j] + shift : v[j]);
+                trivial &= (v[j] >= one) | (v[j] <= 0);
+            } else {
+                trivial &= (v[j] <= 0) | es[j].IsOne;
             }
         }
-        PowerLanes(x, eq, oneq, out, done);
-        TV4i all = done[0];
-        for (int j = 1; j < 3 * Quads; ++j)
+        if (AllLanes<W>(trivial)) {
+            // Only zeros, ones and unchanged values: no power to take.
+            for (int j = 0; j < N; ++j) {
+                out[j] = v[j] <= 0 ? F{} : (C == TCurve::Capped ? one : v[j]);
+                done[j] = I{} - 1;
+            }
+        } else {
+            PowerLanes<W, N>(v, es, out, done);
+            if constexpr (C == TCurve::Capped)
+                for (int j = 0; j < N; ++j) {
+                    const I capped = v[j] >= one;
+                    out[j] = capped ? one : out[j];
+                    done[j] |= capped;
+                }
+        }
+        I all = done[0];
+        for (int j = 1; j < N; ++j)
             all &= done[j];
-        if (all[0] & all[1] & all[2] & all[3]) {
-            for (int q = 0; q < Quads; ++q) {
-                TPixelHdr *px = pixels + i + 4 * q;
-                const TV4f *o = out + 3 * q;
-                px[0].Blue = o[0][0], px[0].Green = o[0][1], px[0].Red = o[0][2];
-                px[1].Blue = o[0][3], px[1].Green = o[1][0], px[1].Red = o[1][1];
-                px[2].Blue = o[1][2], px[2].Green = o[1][3], px[2].Red = o[2][0];
-                px[3].Blue = o[2][1], px[3].Green = o[2][2], px[3].Red = o[2][3];
-            }
-            continue;
-        }
-        // Value k of the block is channel k mod 3 of pixel k / 3.
-        for (int k = 0; k < 12 * Quads; ++k) {
-            TPixelHdr &px = pixels[i + k / 3];
-            float &v = k % 3 == 0 ? px.Blue : (k % 3 == 1 ? px.Green : px.Red);
-            v = done[k / 4][k % 4] ? out[k / 4][k % 4] : PowerPositive(v, float(eRGB[k % 3]));
+        if (!AllLanes<W>(all))
+            for (int j = 0; j < N; ++j)
+                for (int l = 0; l < W; ++l)
+                    if (!done[j][l])
+                        out[j][l] = ScalarCurve<C>(v[j][l], e[(W * j + l) % 3]);
+        for (int b = 0; b < Blocks; ++b) {
+            TDeinterleave<W>::Join(out[3 * b], out[3 * b + 1], out[3 * b + 2], p[b]);
+            std::memcpy(pixels + i + W * b, p[b], sizeof p[b]);
         }
     }
-    // The last pixels one at a time, alpha's lane computed and dropped.
-    const TV4d single[1] = {{b, g, r, 2.0}};
-    const TV4i singleIsOne[1] = {__builtin_convertvector(single[0] == 1.0, TV4i) != 0};
+    using F4 = typename TLanes<4>::F;
+    using I4 = typename TLanes<4>::I;
+    const float single[4] = {e[0], e[1], e[2], 2.0f};
+    const TExponents<4> es4[1] = {MakeExponents<4>(single)};
     for (; i < count; ++i) {
         TPixelHdr &px = pixels[i];
-        TV4f x[1], out[1];
-        TV4i done[1];
-        std::memcpy(&x[0], &px, sizeof x[0]);
-        PowerLanes(x, single, singleIsOne, out, done);
-        px.Blue = done[0][0] ? out[0][0] : PowerPositive(px.Blue, float(b));
-        px.Green = done[0][1] ? out[0][1] : PowerPositive(px.Green, float(g));
-        px.Red = done[0][2] ? out[0][2] : PowerPositive(px.Red, float(r));
+        F4 v[1], out[1];
+        I4 done[1];
+        std::memcpy(&v[0], &px, sizeof v[0]);
+        if constexpr (C == TCurve::Capped)
+            for (int l = 0; l < 3; ++l)
+                v[0][l] = Exposed(v[0][l], x);
+        PowerLanes<4, 1>(v, es4, out, done);
+        float *channel[3] = {&px.Blue, &px.Green, &px.Red};
+        for (int l = 0; l < 3; ++l) {
+            if (C == TCurve::Capped && v[0][l] >= 1)
+                *channel[l] = 1;
+            else
+                *channel[l] = done[0][l] ? out[0][l] : ScalarCurve<C>(v[0][l], e[l]);
+        }
     }
 }
 
 #undef FOR_LANES
 
+// One entry point per instruction set, all on four lanes of doubles: eight
+// lanes (AVX-512) were slower, their division and conversions costing more
+// than the wider arithmetic gains; AVX-512 brings twice the registers
+// instead. The arithmetic may fuse products and sums where the processor
+// can: the bound holds either way.
+template <TCurve C>
+__attribute__((target("avx512f,avx512vl,fma"))) void Run512(TPixelHdr *p, int n, const float (&e)[3], TExposure x)
+{
+    Run<4, C>(p, n, e, x);
+}
+
+template <TCurve C>
+__attribute__((target("avx2,fma"))) void Run256(TPixelHdr *p, int n, const float (&e)[3], TExposure x)
+{
+    Run<4, C>(p, n, e, x);
+}
+
+template <TCurve C> void Run128(TPixelHdr *p, int n, const float (&e)[3], TExposure x)
+{
+    Run<4, C>(p, n, e, x);
+}
+
+template <TCurve C> void Dispatch(TPixelHdr *p, int n, const float (&e)[3], TExposure x)
+{
+    static const bool fma = __builtin_cpu_supports("fma");
+    switch (fma ? VectorSet() : TVectorSet::Sse2) {
+    case TVectorSet::Avx512: Run512<C>(p, n, e, x); break;
+    case TVectorSet::Avx2: Run256<C>(p, n, e, x); break;
+    default: Run128<C>(p, n, e, x); break;
+    }
+}
+
 } // namespace
 
 void PowerPositiveRGB(TPixelHdr *pixels, int count, float eB, float eG, float eR)
 {
-    const TV4d e{double(eB), double(eG), double(eR), 0.0};
-    PowerRun(pixels, count, e);
+    const float e[3] = {eB, eG, eR};
+    Dispatch<TCurve::Plain>(pixels, count, e, {0, 1});
+}
+
+void CappedPowerRGB(TPixelHdr *pixels, int count, float shift, float k, float e)
+{
+    const float es[3] = {e, e, e};
+    Dispatch<TCurve::Capped>(pixels, count, es, {shift, k});
 }

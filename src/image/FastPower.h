@@ -9,8 +9,10 @@
 // result lies inside the bound, so it rounds there too. The few values too
 // close to the middle between two floats, and the ones outside the
 // polynomials' range (zero and subnormal inputs, infinities, NaN, powers
-// beyond the double range), take the scalar formula itself. Runs with AVX2
-// where the processor has it, else with SSE2.
+// beyond the double range), take the scalar formula itself. Runs on the
+// widest vectors the processor has (VectorSet(), filters/ConvKernels.h:
+// AVX-512, AVX2 with fused multiply-add, else SSE2); every set gives the
+// formula's bits.
 #pragma once
 
 #include "image/HdrImg.h"
@@ -18,3 +20,9 @@
 // For each pixel: Blue := PowerPositive(Blue, eB), Green := PowerPositive(
 // Green, eG), Red := PowerPositive(Red, eR); alpha stays.
 void PowerPositiveRGB(TPixelHdr *pixels, int count, float eB, float eG, float eR);
+
+// For each pixel and colour value v: v := min(PowerPositive(k (v + shift),
+// e), 1), NaN passing through; with shift 0 the sum is left out (v itself
+// is exposed). e must be positive: every exposed value >= 1 then gives 1
+// without a power. Alpha stays.
+void CappedPowerRGB(TPixelHdr *pixels, int count, float shift, float k, float e);

@@ -150,9 +150,11 @@ std::shared_ptr<void> AllocateBlock(size_t bytes, bool zero, bool huge)
     return TBlockCache::Instance().Acquire(bytes, zero, huge);
 }
 
-// Copies whole images past this size with stores that bypass the cache:
-// such an image does not fit in it anyway, and a cached store first reads
-// the line it writes, a third more memory traffic.
+// Copies of whole images and of rectangles past this size use stores that
+// bypass the cache: such a copy does not fit in it anyway, and a cached
+// store first reads the line it writes, half as much memory traffic again.
+// (The C library's memcpy streams only calls about the size of the
+// last-level cache or larger, never a row.)
 constexpr size_t StreamingCopyBytes = size_t(32) << 20;
 
 void StreamRow(TPixelHdr *target, const TPixelHdr *source, int count)
@@ -165,6 +167,20 @@ void StreamRow(TPixelHdr *target, const TPixelHdr *source, int count)
     }
 #endif
     std::memcpy(target, source, size_t(count) * sizeof(TPixelHdr));
+}
+
+// copyRow(y) for the rows [top, bottom), with StreamRow, on every core.
+template <class F> void StreamRows(int top, int bottom, F &&copyRow)
+{
+    RunBands(top, bottom, DefaultBandRows, TBandOptions{false, false, true}, [&](const TBand &band) {
+        for (int y = band.Begin; y < band.End; ++y)
+            copyRow(y);
+#if defined(__SSE2__)
+        // Streamed stores are ordered by nothing else: done before the
+        // band counts as done.
+        _mm_sfence();
+#endif
+    });
 }
 
 } // namespace
@@ -303,15 +319,7 @@ void THdrImage::Assign(const THdrImage *source)
         ForEachLine(0, FHeight, FWidth, [&](int y) { std::memcpy(Row(y), source->Row(y), bytes); });
         return;
     }
-    RunBands(0, FHeight, DefaultBandRows, TBandOptions{false, false, true}, [&](const TBand &band) {
-        for (int y = band.Begin; y < band.End; ++y)
-            StreamRow(Row(y), source->Row(y), FWidth);
-#if defined(__SSE2__)
-        // Streamed stores are ordered by nothing else: done before the
-        // band counts as done.
-        _mm_sfence();
-#endif
-    });
+    StreamRows(0, FHeight, [&](int y) { StreamRow(Row(y), source->Row(y), FWidth); });
 }
 
 void THdrImage::Exchange(THdrImage *other)
@@ -497,8 +505,13 @@ void CopyRect(const THdrImage *source, TRect sourceRect, THdrImage *target, int 
     if (source == target) {
         for (int j = dest.Top; j < dest.Bottom; ++j)
             copyRow(j);
-    } else {
+    } else if (bytes * size_t(dest.Height()) < StreamingCopyBytes) {
         ForEachLine(dest.Top, dest.Bottom, dest.Width(), copyRow);
+    } else {
+        // Two images never share rows, so no row overlaps another.
+        StreamRows(dest.Top, dest.Bottom, [&](int j) {
+            StreamRow(target->Row(j) + dest.Left, source->Row(j + dy) + dest.Left + dx, dest.Width());
+        });
     }
 }
 

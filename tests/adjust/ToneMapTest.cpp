@@ -316,6 +316,38 @@ TEST(ToneMapImage, PerChannelAppliesTheCurveToEachExposedValue)
         }
 }
 
+// HDR values from below 0 to far above 1 in a rectangle whose width leaves
+// pixels past the vector steps; a NaN stays out of the minimum, and the
+// pixels outside the rectangle keep their values.
+TEST(ToneMapImage, GammaLiftsTheDarkestValueOfTheRectangleFirst)
+{
+    const TRect rect{1, 1, 32, 4};
+    for (int e : {0, -3, 2}) {
+        auto image = MakeRandom(35, 5, -0.75f, 4.0f, 11);
+        image->Pixel(0, 0).Blue = -9; // outside: not the darkest of the rectangle
+        image->Pixel(5, 2).Red = std::nanf("");
+        float lo = 99999;
+        for (int y = rect.Top; y < rect.Bottom; ++y)
+            for (int x = rect.Left; x < rect.Right; ++x)
+                for (float v : {image->Pixel(x, y).Blue, image->Pixel(x, y).Green, image->Pixel(x, y).Red})
+                    if (v < lo)
+                        lo = v;
+        ASSERT_LT(lo, 0);
+        auto expected = Copy(*image);
+        const float k = RefExposure(e);
+        for (int y = rect.Top; y < rect.Bottom; ++y)
+            for (int x = rect.Left; x < rect.Right; ++x) {
+                TPixelHdr &p = expected->Pixel(x, y);
+                p.Blue = RefCurve(tmGamma, k * (p.Blue - lo));
+                p.Green = RefCurve(tmGamma, k * (p.Green - lo));
+                p.Red = RefCurve(tmGamma, k * (p.Red - lo));
+            }
+        ToneMapImage(*image, tmGamma, false, int8_t(e), rect);
+        ExpectSameImage(*image, *expected);
+        EXPECT_TRUE(std::isnan(image->Pixel(5, 2).Red));
+    }
+}
+
 TEST(ToneMapImage, LuminosityKeepsBlackAndChannelRatios)
 {
     auto image = MakeImage(2, 1, [](int x, int) { return x == 0 ? Px(0, 0, 0) : Px(0.2f, 0.4f, 0.6f); });

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -210,6 +213,34 @@ TEST(HdrImage, AssignAndExchange)
     EXPECT_NE(c.Row(0), b.Row(0));
     c.Assign(nullptr);
     EXPECT_TRUE(c.IsEmpty());
+}
+
+// A rectangle of more than 32 MiB goes past the cache (streamed stores):
+// every bit arrives, offsets and clipping as for small ones, and nothing
+// outside the destination changes.
+TEST(HdrImage, LargeCopyRectMovesEveryBit)
+{
+    constexpr int W = 2101, H = 1030;
+    THdrImage src(W, H), dst(W, H);
+    uint32_t state = 1;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            float *v = &src.Pixel(x, y).Blue;
+            for (int c = 0; c < 4; ++c) {
+                state = state * 1664525u + 1013904223u;
+                v[c] = std::bit_cast<float>(state); // NaN payloads included
+            }
+            dst.Pixel(x, y) = Px(-1, -2, -3, -4);
+        }
+    const TRect clip{2, 1, W - 1, H};
+    const int dx = 3, dy = 5; // source pixel of target (x, y): (x + dx, y + dy)
+    CopyRect(&src, TRect{dx + 1, dy, W, H}, &dst, 1, 0, clip);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool inside = x >= 2 && x < W - dx && y >= 1 && y < H - dy;
+            const TPixelHdr expected = inside ? src.Pixel(x + dx, y + dy) : Px(-1, -2, -3, -4);
+            ASSERT_EQ(std::memcmp(&dst.Pixel(x, y), &expected, sizeof expected), 0) << x << "," << y;
+        }
 }
 
 TEST(HdrImage, CopySwapBlendRects)
