@@ -4,6 +4,7 @@
 // Each case runs once before timing, so that the destination already has
 // its size and its pages (fresh pages cost more than the work here); the
 // "IntoNewImage" cases include that cost.
+#include "filters/ConvKernels.h"
 #include "filters/HdrGeometry.h"
 #include "filters/HdrResize.h"
 #include "filters/HdrRotate.h"
@@ -153,6 +154,33 @@ void BM_Resize(benchmark::State &state)
     state.SetLabel((filter == ipLanczos ? "Lanczos " : "bicubic ") + std::to_string(percent) + " %");
 }
 
+// The 200 % bicubic resize on each instruction set (0 SSE2, 1 AVX2,
+// 2 AVX-512): the row pass gathers its taps pixel by pixel into vectors, the
+// column pass weighs whole rows.
+void BM_ResizeVectorSet(benchmark::State &state)
+{
+    LimitVectorSet(TVectorSet(state.range(0)));
+    THdrImage destination;
+    ResizeTo(Source(), destination, 2 * W, 2 * H, ipBicubic, 0);
+    for (auto _ : state)
+        ResizeTo(Source(), destination, 2 * W, 2 * H, ipBicubic, 0);
+    LimitVectorSet(TVectorSet::Avx512);
+    state.SetLabel(state.range(0) == 0 ? "SSE2" : state.range(0) == 1 ? "AVX2" : "AVX-512");
+}
+
+// A new image every time: the first touch of its pages included.
+void BM_ResizeIntoNewImage(benchmark::State &state)
+{
+    for (auto _ : state) {
+        THdrImage destination;
+        ResizeTo(Source(), destination, 2 * W, 2 * H, ipBicubic, 0);
+        state.PauseTiming();
+        destination.Clear();
+        state.ResumeTiming();
+    }
+    state.SetLabel("bicubic 200 %");
+}
+
 void BM_Stretch(benchmark::State &state)
 {
     const int mode = int(state.range(0));
@@ -193,5 +221,7 @@ BENCHMARK(BM_Resize)
     ->Args({4, 200})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_ResizeVectorSet)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResizeIntoNewImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Stretch)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Rotate17)->Arg(5)->Arg(1)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();

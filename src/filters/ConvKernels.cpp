@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+// The intrinsics leave the unused half of some operations undefined on
+// purpose, which GCC takes for reads of uninitialised values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -263,6 +269,85 @@ LANE_VARIANTS(DownRows,
               (rows, taps, n, divisor, offset, alpha, out))
 LANE_VARIANTS(WeighRows, (const TPixelHdr *const *rows, TTaps taps, int n, float divisor, TPixelHdr *out),
               (rows, taps, n, divisor, out))
+
+// The resampled row, one instruction set each: its source pixels are
+// gathered one by one into the vectors, which the generic vector code
+// would do through memory. Tap k of output i sits at k * n + i.
+void GatherOne(const TPixelHdr *src, const TGatherTaps &taps, size_t n, size_t i, TPixelHdr *out)
+{
+    const float *base = &src->Blue;
+    __m128 acc = _mm_setzero_ps();
+    for (size_t k = 0, t = i; k < size_t(taps.Count); ++k, t += n) {
+        const __m128 w = _mm_set1_ps(taps.W[t]);
+        // A padded tap's product is dropped, not added: 0 x inf is NaN.
+        const __m128 product =
+            _mm_and_ps(_mm_mul_ps(w, _mm_loadu_ps(base + 4 * size_t(taps.X[t]))), _mm_cmpneq_ps(w, _mm_setzero_ps()));
+        acc = _mm_add_ps(acc, product);
+    }
+    const __m128 r = _mm_div_ps(acc, _mm_set1_ps(taps.Divisor[i]));
+    _mm_storeu_ps(&out[i].Blue, _mm_max_ps(_mm_min_ps(r, _mm_set1_ps(1.0f)), _mm_setzero_ps()));
+}
+
+void GatherRow128(const TPixelHdr *src, const TGatherTaps &taps, int n, TPixelHdr *out)
+{
+    for (size_t i = 0; i < size_t(n); ++i)
+        GatherOne(src, taps, size_t(n), i, out);
+}
+
+__attribute__((target("avx2"))) void GatherRow256(const TPixelHdr *src, const TGatherTaps &taps, int n, TPixelHdr *out)
+{
+    const float *base = &src->Blue;
+    const size_t m = size_t(n);
+    const __m256i spread = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    size_t i = 0;
+    for (; i + 2 <= m; i += 2) {
+        __m256 acc = zero;
+        for (size_t k = 0, t = i; k < size_t(taps.Count); ++k, t += m) {
+            const int32_t *x = taps.X + t;
+            __m256 v = _mm256_castps128_ps256(_mm_loadu_ps(base + 4 * size_t(x[0])));
+            v = _mm256_insertf128_ps(v, _mm_loadu_ps(base + 4 * size_t(x[1])), 1);
+            const __m256 w = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_castsi128_ps(_mm_loadl_epi64(
+                                                          reinterpret_cast<const __m128i *>(taps.W + t)))),
+                                                      spread);
+            acc = _mm256_add_ps(acc, _mm256_and_ps(_mm256_mul_ps(w, v), _mm256_cmp_ps(w, zero, _CMP_NEQ_OQ)));
+        }
+        const __m256 d = _mm256_permutevar8x32_ps(_mm256_castps128_ps256(_mm_castsi128_ps(_mm_loadl_epi64(
+                                                      reinterpret_cast<const __m128i *>(taps.Divisor + i)))),
+                                                  spread);
+        const __m256 r = _mm256_div_ps(acc, d);
+        _mm256_storeu_ps(&out[i].Blue, _mm256_max_ps(_mm256_min_ps(r, one), zero));
+    }
+    for (; i < m; ++i)
+        GatherOne(src, taps, m, i, out);
+}
+
+__attribute__((target("avx512f"))) void GatherRow512(const TPixelHdr *src, const TGatherTaps &taps, int n,
+                                                     TPixelHdr *out)
+{
+    const float *base = &src->Blue;
+    const size_t m = size_t(n);
+    const __m512i spread = _mm512_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f);
+    size_t i = 0;
+    for (; i + 4 <= m; i += 4) {
+        __m512 acc = zero;
+        for (size_t k = 0, t = i; k < size_t(taps.Count); ++k, t += m) {
+            const int32_t *x = taps.X + t;
+            __m512 v = _mm512_castps128_ps512(_mm_loadu_ps(base + 4 * size_t(x[0])));
+            v = _mm512_insertf32x4(v, _mm_loadu_ps(base + 4 * size_t(x[1])), 1);
+            v = _mm512_insertf32x4(v, _mm_loadu_ps(base + 4 * size_t(x[2])), 2);
+            v = _mm512_insertf32x4(v, _mm_loadu_ps(base + 4 * size_t(x[3])), 3);
+            const __m512 w = _mm512_permutexvar_ps(spread, _mm512_castps128_ps512(_mm_loadu_ps(taps.W + t)));
+            acc = _mm512_mask_add_ps(acc, _mm512_cmp_ps_mask(w, zero, _CMP_NEQ_OQ), acc, _mm512_mul_ps(w, v));
+        }
+        const __m512 d = _mm512_permutexvar_ps(spread, _mm512_castps128_ps512(_mm_loadu_ps(taps.Divisor + i)));
+        const __m512 r = _mm512_div_ps(acc, d);
+        _mm512_storeu_ps(&out[i].Blue, _mm512_max_ps(_mm512_min_ps(r, one), zero));
+    }
+    for (; i < m; ++i)
+        GatherOne(src, taps, m, i, out);
+}
 LANE_VARIANTS(OverRows,
               (const TPixelHdr *const *rows, const TTaps *taps, int rowCount, int n, float divisor, float offset,
                const TPixelHdr *alpha, TPixelHdr *out),
@@ -316,5 +401,14 @@ void WeighDownRows(const TPixelHdr *const *rows, TTaps taps, int n, float diviso
     case TVectorSet::Avx512: WeighRows512(rows, taps, n, divisor, out); break;
     case TVectorSet::Avx2: WeighRows256(rows, taps, n, divisor, out); break;
     default: WeighRows128(rows, taps, n, divisor, out); break;
+    }
+}
+
+void GatherAlongRow(const TPixelHdr *src, const TGatherTaps &taps, int n, TPixelHdr *out)
+{
+    switch (Level()) {
+    case TVectorSet::Avx512: GatherRow512(src, taps, n, out); break;
+    case TVectorSet::Avx2: GatherRow256(src, taps, n, out); break;
+    default: GatherRow128(src, taps, n, out); break;
     }
 }

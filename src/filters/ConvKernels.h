@@ -40,6 +40,21 @@ void TapsDownRows(const TPixelHdr *const *rows, TTaps taps, int n, float divisor
 // is 0 (no offset).
 void WeighDownRows(const TPixelHdr *const *rows, TTaps taps, int n, float divisor, TPixelHdr *out);
 
+// Taps of a resampled row, tap-major: tap k of output i is the weight
+// W[k * n + i] on source pixel X[k * n + i]. Outputs with fewer than Count
+// taps are padded with weight 0 on any valid pixel; a padded tap adds
+// nothing, even where that pixel is infinite or NaN.
+struct TGatherTaps {
+    const float *W = nullptr;
+    const int32_t *X = nullptr;
+    const float *Divisor = nullptr; // per output, non-zero
+    int Count = 0;
+};
+
+// All four channels of out[i] from sum_k W x src[X] in tap order, over
+// Divisor[i], clamped to 0..1, for i in [0, n) (n the table's width).
+void GatherAlongRow(const TPixelHdr *src, const TGatherTaps &taps, int n, TPixelHdr *out);
+
 // out[i] from the sum over j = 0 .. rowCount - 1 of sum_k taps[j].W[k] x
 // rows[j][i + k], for i in [0, n): a two-dimensional kernel whose row j
 // starts at column rows[j].

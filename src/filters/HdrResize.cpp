@@ -103,32 +103,65 @@ TContributorList ContributorsOf(int newSize, int oldSize, TResizeKernel kernel, 
 
 constexpr int ResampleBandRows = 64;
 
-// Weighted sums over the weight sum, clamped; the raw sums when the weights
-// cancel out.
-inline TPixelLanes Normalise(TPixelLanes acc, int32_t weightSum)
+// One output of a contributor list over a line: the weighted sum over the
+// weight sum, clamped; the raw sum when the weights cancel out, opaque
+// black without contributors.
+TPixelHdr ResampleOne(const TPixelHdr *in, const TContributorEntry &entry)
 {
-    if (weightSum == 0)
-        return acc;
-    const float sum = float(weightSum);
-    return ClampUnitLanes(acc / SplatLanes(sum));
+    if (entry.Count == 0)
+        return BlackPixel;
+    TPixelLanes acc = SplatLanes(0);
+    for (const TContributor &c : entry.Contributors) {
+        const float w = c.Weight;
+        acc += SplatLanes(w) * LoadLanes(in[c.Pixel]);
+    }
+    if (entry.WeightSum != 0)
+        acc = ClampUnitLanes(acc / SplatLanes(float(entry.WeightSum)));
+    TPixelHdr out;
+    StoreLanes(out, acc);
+    return out;
 }
 
-void ResampleRow(const TPixelHdr *in, TPixelHdr *out, const TContributorList &columns)
-{
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const TContributorEntry &entry = columns[i];
-        if (entry.Count == 0) {
-            out[i] = BlackPixel;
-            continue;
+// The column contributors as the table GatherAlongRow takes, made once for
+// every row. The outputs without contributors or whose weights cancel out
+// do not fit its division; they are redone one by one.
+class TRowTaps {
+public:
+    explicit TRowTaps(const TContributorList &columns) : Columns(columns), Width(columns.size())
+    {
+        for (const TContributorEntry &e : columns)
+            Count = std::max(Count, size_t(e.Count));
+        W.assign(Count * Width, 0);
+        X.assign(Count * Width, 0);
+        Divisor.assign(Width, 1);
+        for (size_t i = 0; i < Width; ++i) {
+            const TContributorEntry &e = columns[i];
+            for (size_t k = 0; k < size_t(e.Count); ++k) {
+                W[k * Width + i] = e.Contributors[k].Weight;
+                X[k * Width + i] = e.Contributors[k].Pixel;
+            }
+            if (e.WeightSum == 0)
+                Special.push_back(i);
+            else
+                Divisor[i] = float(e.WeightSum);
         }
-        TPixelLanes acc = SplatLanes(0);
-        for (const TContributor &c : entry.Contributors) {
-            const float w = c.Weight;
-            acc += SplatLanes(w) * LoadLanes(in[c.Pixel]);
-        }
-        StoreLanes(out[i], Normalise(acc, entry.WeightSum));
     }
-}
+
+    void Resample(const TPixelHdr *in, TPixelHdr *out) const
+    {
+        GatherAlongRow(in, {W.data(), X.data(), Divisor.data(), int(Count)}, int(Width), out);
+        for (size_t i : Special)
+            out[i] = ResampleOne(in, Columns[i]);
+    }
+
+private:
+    const TContributorList &Columns;
+    size_t Width, Count = 0;
+    std::vector<float> W;
+    std::vector<int32_t> X;
+    std::vector<float> Divisor;
+    std::vector<size_t> Special;
+};
 
 // Results of the row pass, kept only for the source rows that the column
 // pass still needs: row p lives in slot p mod Slots, and Slots covers the
@@ -137,9 +170,17 @@ void ResampleRow(const TPixelHdr *in, TPixelHdr *out, const TContributorList &co
 // is computed once; only the mirrored rows at the edges come back.
 class TRowCache {
 public:
-    TRowCache(const THdrImage &source, const TContributorList &columns, const TContributorList &rows)
-        : Source(source), Columns(columns), Width(int(columns.size()))
+    TRowCache(const THdrImage &source, const TRowTaps &taps, int width, int slots)
+        : Source(source), Taps(taps), Width(width), Slots(slots)
     {
+        Lines.resize(size_t(Slots) * size_t(Width));
+        Tags.assign(size_t(Slots), -1);
+    }
+
+    // The widest span of source rows one output row reads.
+    static int SlotsFor(const TContributorList &rows)
+    {
+        int slots = 1;
         for (const TContributorEntry &e : rows) {
             if (e.Count == 0)
                 continue;
@@ -148,10 +189,9 @@ public:
                 lo = std::min<int>(lo, c.Pixel);
                 hi = std::max<int>(hi, c.Pixel);
             }
-            Slots = std::max(Slots, hi - lo + 1);
+            slots = std::max(slots, hi - lo + 1);
         }
-        Lines.resize(size_t(Slots) * size_t(Width));
-        Tags.assign(size_t(Slots), -1);
+        return slots;
     }
 
     // Forgets every row, so that a band computes its own.
@@ -163,7 +203,7 @@ public:
         for (const TContributor &c : entry.Contributors) {
             const size_t slot = c.Pixel % size_t(Slots);
             if (Tags[slot] != c.Pixel) {
-                ResampleRow(Source.Row(c.Pixel), Line(c.Pixel), Columns);
+                Taps.Resample(Source.Row(c.Pixel), Line(c.Pixel));
                 Tags[slot] = c.Pixel;
             }
         }
@@ -175,9 +215,9 @@ private:
     TPixelHdr *Line(int pixel) { return Lines.data() + (size_t(pixel) % size_t(Slots)) * size_t(Width); }
 
     const THdrImage &Source;
-    const TContributorList &Columns;
+    const TRowTaps &Taps;
     int Width;
-    int Slots = 1;
+    int Slots;
     std::vector<TPixelHdr> Lines;
     std::vector<int> Tags;
 };
@@ -198,6 +238,61 @@ void ResampleColumns(const TRowCache &cache, const TContributorEntry &entry, TPi
         weights[size_t(k)] = entry.Contributors[size_t(k)].Weight;
     }
     WeighDownRows(rows.data(), {weights.data(), entry.Count}, width, float(entry.WeightSum), out);
+}
+
+// Resample; with clearSkipped the rows of bands skipped after a stop
+// request or lost to an exception are zeroed (transparent black, as in a
+// new image), since the destination was not cleared before.
+bool ResampleRows(const THdrImage &source, THdrImage &destination, TResizeKernel kernel, float support,
+                  bool clearSkipped)
+{
+    support = EffectiveSupport(kernel, support);
+    const int w = source.Width(), h = source.Height();
+    const int nw = destination.Width(), nh = destination.Height();
+    const TContributorList columns = ContributorsOf(nw, w, kernel, support);
+    const TContributorList rows = ContributorsOf(nh, h, kernel, support);
+    const TRowTaps taps(columns);
+    const int slots = TRowCache::SlotsFor(rows);
+    // Bands of output rows, each with its own cache of resampled source
+    // rows: a band recomputes the few rows it shares with the one above, so
+    // a band spans some 16 times as many source rows as one output row
+    // reads, while a small image still gets some 16 bands.
+    const int bandRows =
+        std::max(ResampleBandRows, std::min(int(std::min<int64_t>(int64_t(16) * slots * nh / h, nh)), nh / 16));
+    struct TScratch {
+        std::optional<TRowCache> Cache;
+        std::vector<const TPixelHdr *> Rows;
+        std::vector<float> Weights;
+    };
+    TPerSlot<TScratch> scratch;
+    std::vector<char> done(size_t(BandCount(0, nh, bandRows)), 0);
+    const auto clearSkippedRows = [&] {
+        if (clearSkipped)
+            for (size_t b = 0; b < done.size(); ++b)
+                if (!done[b])
+                    for (int y = int(b) * bandRows; y < std::min(nh, int(b + 1) * bandRows); ++y)
+                        std::fill(destination.Row(y), destination.Row(y) + nw, TPixelHdr{});
+    };
+    try {
+        TProgressScope progress(nh);
+        RunBands(0, nh, bandRows, true, [&](const TBand &band) {
+            TScratch &t = scratch[band.Slot];
+            if (!t.Cache)
+                t.Cache.emplace(source, taps, nw, slots);
+            t.Cache->Reset();
+            for (int y = band.Begin; y < band.End; ++y) {
+                const TContributorEntry &entry = rows[size_t(y)];
+                t.Cache->Fetch(entry);
+                ResampleColumns(*t.Cache, entry, destination.Row(y), nw, t.Rows, t.Weights);
+            }
+            done[size_t(band.Index)] = 1;
+        });
+    } catch (...) {
+        clearSkippedRows();
+        throw;
+    }
+    clearSkippedRows();
+    return true;
 }
 
 } // namespace
@@ -254,35 +349,10 @@ bool Resample(const THdrImage &source, THdrImage &destination, TResizeKernel ker
             copy.Assign(&source);
             return Resample(copy, destination, kernel, support);
         }
-        support = EffectiveSupport(kernel, support);
-        const int w = source.Width(), h = source.Height();
-        const int nw = destination.Width(), nh = destination.Height();
-        const TContributorList columns = ContributorsOf(nw, w, kernel, support);
-        const TContributorList rows = ContributorsOf(nh, h, kernel, support);
-        // Bands of output rows, each with its own cache of resampled source
-        // rows: a band recomputes the few rows it shares with the one above.
-        struct TScratch {
-            std::optional<TRowCache> Cache;
-            std::vector<const TPixelHdr *> Rows;
-            std::vector<float> Weights;
-        };
-        TPerSlot<TScratch> scratch;
-        TProgressScope progress(nh);
-        RunBands(0, nh, ResampleBandRows, true, [&](const TBand &band) {
-            TScratch &t = scratch[band.Slot];
-            if (!t.Cache)
-                t.Cache.emplace(source, columns, rows);
-            t.Cache->Reset();
-            for (int y = band.Begin; y < band.End; ++y) {
-                const TContributorEntry &entry = rows[size_t(y)];
-                t.Cache->Fetch(entry);
-                ResampleColumns(*t.Cache, entry, destination.Row(y), nw, t.Rows, t.Weights);
-            }
-        });
+        return ResampleRows(source, destination, kernel, support, false);
     } catch (const std::bad_alloc &) {
         return Fail(NotEnoughMemory);
     }
-    return true;
 }
 
 bool ResizeTo(const THdrImage &source, THdrImage &destination, int width, int height, TInterpolation filter,
@@ -303,11 +373,13 @@ bool ResizeTo(const THdrImage &source, THdrImage &destination, int width, int he
             destination.Assign(&source);
             return true;
         }
-        destination.SetSize(width, height);
+        // Every pixel is written: a new raster is not zeroed first.
+        const bool fresh = width != destination.Width() || height != destination.Height();
+        destination.SetSizeForOverwrite(width, height);
+        return ResampleRows(source, destination, ResizeKernel(filter), support, fresh);
     } catch (const std::bad_alloc &) {
         return Fail(NotEnoughMemory);
     }
-    return Resample(source, destination, ResizeKernel(filter), support);
 }
 
 bool ResizeInPlace(THdrImage &image, int width, int height, TInterpolation filter, float support)

@@ -28,7 +28,8 @@ constexpr size_t HugePageSize = size_t(2) << 20;
 class TBlockCache {
 public:
     // A block of at least `bytes`; zeroed when asked, else its old contents.
-    std::shared_ptr<void> Acquire(size_t bytes, bool zero)
+    // huge: a new block is advised for huge pages.
+    std::shared_ptr<void> Acquire(size_t bytes, bool zero, bool huge)
     {
         const size_t used = RoundUp(bytes);
         void *block = Take(used);
@@ -36,7 +37,7 @@ public:
             if (zero)
                 std::memset(block, 0, bytes);
         } else {
-            block = Map(used);
+            block = Map(used, huge);
         }
         try {
             return std::shared_ptr<void>(block, [used](void *p) { Instance().Release(p, used); });
@@ -76,7 +77,7 @@ private:
         return std::min(physical / 8, size_t(1) << 30);
     }
 
-    static void *Map(size_t used)
+    static void *Map(size_t used, bool huge)
     {
         const size_t mapped = used + HugePageSize;
         void *raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -90,7 +91,8 @@ private:
         if (tail > 0)
             munmap(reinterpret_cast<void *>(aligned + used), tail);
         void *block = reinterpret_cast<void *>(aligned);
-        madvise(block, used, MADV_HUGEPAGE);
+        if (huge)
+            madvise(block, used, MADV_HUGEPAGE);
         return block;
     }
 
@@ -137,7 +139,7 @@ private:
     size_t FTotal = 0;
 };
 
-std::shared_ptr<void> AllocateBlock(size_t bytes, bool zero)
+std::shared_ptr<void> AllocateBlock(size_t bytes, bool zero, bool huge)
 {
     if (bytes < HugePageSize) {
         void *p = zero ? std::calloc(1, bytes) : std::malloc(bytes);
@@ -145,7 +147,7 @@ std::shared_ptr<void> AllocateBlock(size_t bytes, bool zero)
             throw std::bad_alloc();
         return std::shared_ptr<void>(p, std::free);
     }
-    return TBlockCache::Instance().Acquire(bytes, zero);
+    return TBlockCache::Instance().Acquire(bytes, zero, huge);
 }
 
 // Copies of whole images and of rectangles past this size use stores that
@@ -204,12 +206,12 @@ THdrImage::THdrImage(int width, int height)
         Allocate();
 }
 
-void THdrImage::Allocate(bool zero)
+void THdrImage::Allocate(bool zero, bool huge)
 {
     const size_t rowBytes = size_t(FWidth) * sizeof(TPixelHdr);
     TPixelsHdr pixels;
     try {
-        pixels.Block = AllocateBlock(rowBytes * FHeight, zero);
+        pixels.Block = AllocateBlock(rowBytes * FHeight, zero, huge);
         pixels.RowPtr.resize(FHeight);
     } catch (...) {
         FWidth = FHeight = 0;
@@ -284,6 +286,22 @@ void THdrImage::SetSizeFill(int width, int height, const TPixelHdr &colour)
     }
     if (!IsEmpty() && !SamePixel(colour, NoColor))
         FillRect(BoundsRect(), colour);
+}
+
+void THdrImage::SetSizeForOverwrite(int width, int height)
+{
+    if (width < 0 || height < 0 || width > MaxImageSide || height > MaxImageSide)
+        throw std::length_error("image size out of range");
+    if (width == FWidth && height == FHeight)
+        return;
+    Clear();
+    FWidth = uint16_t(width);
+    FHeight = uint16_t(height);
+    if (FWidth && FHeight)
+        Allocate(false, false);
+    else
+        FWidth = FHeight = 0;
+    Changed();
 }
 
 void THdrImage::FillRect(const TRect &rect, const TPixelHdr &colour)

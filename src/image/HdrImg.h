@@ -8,8 +8,9 @@
 // whole rasters in constant time.
 //
 // A large raster is one block of memory aligned to 2 MiB and advised for
-// transparent huge pages, and the last freed blocks are reused: first
-// touches of fresh 4 KiB pages dominate the cost of a new image otherwise.
+// transparent huge pages (unless made for overwriting, SetSizeForOverwrite),
+// and the last freed blocks are reused: first touches of fresh 4 KiB pages
+// dominate the cost of a new image otherwise.
 // A new image is zero-filled (transparent black).
 //
 // Shared rules for every operation taking an image and a rectangle: the
@@ -259,6 +260,13 @@ public:
     void Clear();
     bool IsEmpty() const { return FPixels.empty(); }
     void SetSize(int width, int height) { SetSizeFill(width, height, NoColor); }
+    // SetSize for a caller that writes every pixel next: a new raster is
+    // not zeroed (a reused block keeps whatever it held) and lies on small
+    // pages. Written once right after, each small page is cleared by the
+    // kernel into the cache just before the writes land there; a fresh huge
+    // page costs several times more to fault in on the virtual machines
+    // this runs on, whose host takes freed 2 MiB blocks back.
+    void SetSizeForOverwrite(int width, int height);
     void SetSizeFill(int width, int height, const TPixelHdr &colour);
     void FillRect(const TRect &rect, const TPixelHdr &colour);
     void Assign(const THdrImage *source);
@@ -276,7 +284,9 @@ public:
     void AddToRGB(float value, const TRect &rect);
 
 private:
-    void Allocate(bool zero = true); // rows at FWidth x FHeight
+    // Rows at FWidth x FHeight; huge: a new large block is advised for huge
+    // pages.
+    void Allocate(bool zero = true, bool huge = true);
     void Changed();
 
     uint16_t FWidth = 0;

@@ -1,10 +1,13 @@
 #include "GeometryFixtures.h"
 
+#include "filters/ConvKernels.h"
 #include "filters/GeometryParams.h"
 #include "filters/HdrResize.h"
 #include "image/HdrProgress.h"
+#include "image/RowEngine.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace geometry_test;
@@ -87,6 +90,41 @@ std::unique_ptr<THdrImage> RefResample(const THdrImage &source, int nw, int nh, 
             out->Pixel(x, j) = RefMean(rows[j], line);
     }
     return out;
+}
+
+// Values of every kind a float image holds: in and out of 0..1, signed
+// zeros, denormals, infinities and NaN, scattered so that every vector
+// lane and the tails after the last whole vector meet them.
+std::unique_ptr<THdrImage> WildImage(int width, int height)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float specials[] = {-0.0f, 1e-40f, inf, -inf, nan, 3e38f, -7.5f, 12.25f};
+    auto image = std::make_unique<THdrImage>(width, height);
+    uint32_t state = 99;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float v[4];
+            for (float &c : v) {
+                state = state * 1664525u + 1013904223u;
+                c = (state >> 24) % 29 == 0 ? specials[(state >> 8) % 8] : float(state >> 8) / 16777216.0f;
+            }
+            image->Pixel(x, y) = {v[0], v[1], v[2], v[3]};
+        }
+    // The first column often stands in for missing taps.
+    for (int y = 0; y < height; y += 3)
+        image->Pixel(0, y) = {inf, -inf, nan, 2};
+    return image;
+}
+
+// Weights that cancel out for some outputs and not for others.
+float OddKernel(float x)
+{
+    return x;
+}
+
+float NoKernel(float)
+{
+    return 0;
 }
 
 } // namespace
@@ -187,6 +225,38 @@ TEST(Resample, EveryFilterMatchesTheDirectFormulas)
                 RefResample(*source, nw, nh, ResizeKernel(TInterpolation(f)), ResizeSupport(TInterpolation(f)));
             EXPECT_TRUE(SameImage(destination, *expected)) << "filter " << f << " to " << nw << "x" << nh;
         }
+}
+
+TEST(Resample, WideRowsOnEveryVectorSetAndThreadCount)
+{
+    // Rows wide enough for whole vectors and tails on every instruction
+    // set; special values pass through as the direct formulas pass them.
+    const auto wild = WildImage(37, 29);
+    const struct {
+        int Width, Height;
+        TResizeKernel Kernel;
+        float Support;
+    } cases[] = {
+        {83, 61, ResizeKernel(ipBicubic), 2},
+        {14, 12, ResizeKernel(ipLanczos), 3},
+        {37, 7, ResizeKernel(ipBilinear), 1},
+        {101, 3, ResizeKernel(ipMitchell), 2},
+        {53, 40, OddKernel, 2},
+        {30, 31, NoKernel, 2},
+    };
+    for (const auto &c : cases) {
+        const auto expected = RefResample(*wild, c.Width, c.Height, c.Kernel, c.Support);
+        for (auto [threads, set] : {std::pair{1, TVectorSet::Sse2}, {2, TVectorSet::Avx2}, {2, TVectorSet::Avx512}}) {
+            SetThreadCount(threads);
+            LimitVectorSet(set);
+            THdrImage destination(c.Width, c.Height);
+            ASSERT_TRUE(Resample(*wild, destination, c.Kernel, c.Support));
+            EXPECT_TRUE(SameImage(destination, *expected))
+                << c.Width << "x" << c.Height << " at " << threads << " threads, set " << int(set);
+        }
+    }
+    SetThreadCount(0);
+    LimitVectorSet(TVectorSet::Avx512);
 }
 
 TEST(Resample, TinySourcesAndWideSupports)

@@ -91,3 +91,30 @@ TEST_F(StopTest, EveryKindOfRowLoopEndsAtTheNextBand)
         EXPECT_TRUE(StopRequested());
     }
 }
+
+TEST_F(StopTest, AStoppedResizeLeavesNoPixelsOfAnEarlierImage)
+{
+    // The new raster is not cleared before the rows are written: after a
+    // stop the rows never written are transparent black, as in a new
+    // image, even on a reused block that held another image.
+    constexpr int W = 384, H = 400;
+    {
+        THdrImage earlier(2 * W, 2 * H);
+        earlier.FillRect(WholeRect, {7, 7, 7, 7});
+    }
+    const auto source = NoiseImage(W, H, 3, 0.0f, 1.0f);
+    THdrImage out;
+    ResizeTo(*source, out, 2 * W, 2 * H, ipBilinear, 0);
+    ASSERT_EQ(out.Width(), 2 * W);
+    int cleared = 0;
+    for (int y = 0; y < out.Height(); ++y) {
+        bool zero = true;
+        for (int x = 0; x < out.Width(); ++x) {
+            const TPixelHdr &p = out.Pixel(x, y);
+            ASSERT_LE(p.Blue, 1) << x << ", " << y;
+            zero = zero && p.Blue == 0 && p.Green == 0 && p.Red == 0 && p.Alpha == 0;
+        }
+        cleared += zero;
+    }
+    EXPECT_GT(cleared, H) << "the stop came too late to leave rows unwritten";
+}
