@@ -169,12 +169,23 @@ void StreamRow(TPixelHdr *target, const TPixelHdr *source, int count)
     std::memcpy(target, source, size_t(count) * sizeof(TPixelHdr));
 }
 
-// copyRow(y) for the rows [top, bottom), with StreamRow, on every core.
-template <class F> void StreamRows(int top, int bottom, F &&copyRow)
+// count pixels from source(y) to target(y) for the rows [top, bottom), with
+// StreamRow, on every core. Rows that follow each other in memory in both
+// images (whole rows) go as one run: a stream restarted at every row is
+// about a tenth slower.
+template <class T, class S> void StreamRows(int top, int bottom, int count, T &&target, S &&source)
 {
     RunBands(top, bottom, DefaultBandRows, TBandOptions{false, false, true}, [&](const TBand &band) {
-        for (int y = band.Begin; y < band.End; ++y)
-            copyRow(y);
+        for (int y = band.Begin; y < band.End;) {
+            TPixelHdr *to = target(y);
+            const TPixelHdr *from = source(y);
+            int rows = 1;
+            while (y + rows < band.End && target(y + rows) == to + size_t(rows) * size_t(count) &&
+                   source(y + rows) == from + size_t(rows) * size_t(count))
+                ++rows;
+            StreamRow(to, from, rows * count);
+            y += rows;
+        }
 #if defined(__SSE2__)
         // Streamed stores are ordered by nothing else: done before the
         // band counts as done.
@@ -319,7 +330,8 @@ void THdrImage::Assign(const THdrImage *source)
         ForEachLine(0, FHeight, FWidth, [&](int y) { std::memcpy(Row(y), source->Row(y), bytes); });
         return;
     }
-    StreamRows(0, FHeight, [&](int y) { StreamRow(Row(y), source->Row(y), FWidth); });
+    StreamRows(
+        0, FHeight, FWidth, [&](int y) { return Row(y); }, [&](int y) { return source->Row(y); });
 }
 
 void THdrImage::Exchange(THdrImage *other)
@@ -509,9 +521,9 @@ void CopyRect(const THdrImage *source, TRect sourceRect, THdrImage *target, int 
         ForEachLine(dest.Top, dest.Bottom, dest.Width(), copyRow);
     } else {
         // Two images never share rows, so no row overlaps another.
-        StreamRows(dest.Top, dest.Bottom, [&](int j) {
-            StreamRow(target->Row(j) + dest.Left, source->Row(j + dy) + dest.Left + dx, dest.Width());
-        });
+        StreamRows(
+            dest.Top, dest.Bottom, dest.Width(), [&](int j) { return target->Row(j) + dest.Left; },
+            [&](int j) { return source->Row(j + dy) + dest.Left + dx; });
     }
 }
 

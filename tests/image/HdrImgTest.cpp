@@ -215,9 +215,9 @@ TEST(HdrImage, AssignAndExchange)
     EXPECT_TRUE(c.IsEmpty());
 }
 
-// A rectangle of more than 32 MiB goes past the cache (streamed stores):
-// every bit arrives, offsets and clipping as for small ones, and nothing
-// outside the destination changes.
+// Copies of more than 32 MiB go past the cache (streamed stores): every
+// bit arrives, offsets and clipping as for small ones, nothing outside the
+// destination changes, and rows out of memory order come out in place.
 TEST(HdrImage, LargeCopyRectMovesEveryBit)
 {
     constexpr int W = 2101, H = 1030;
@@ -241,6 +241,17 @@ TEST(HdrImage, LargeCopyRectMovesEveryBit)
             const TPixelHdr expected = inside ? src.Pixel(x + dx, y + dy) : Px(-1, -2, -3, -4);
             ASSERT_EQ(std::memcmp(&dst.Pixel(x, y), &expected, sizeof expected), 0) << x << "," << y;
         }
+    // Whole rows, some of them out of memory order (as after a flip): the
+    // rows that follow each other go in one run, the others on their own.
+    src.SwapRows(0, H - 1);
+    src.SwapRows(7, 8);
+    CopyRect(&src, WholeRect, &dst, 0, 0, WholeRect);
+    THdrImage assigned;
+    assigned.Assign(&src);
+    for (int y = 0; y < H; ++y) {
+        ASSERT_EQ(std::memcmp(dst.Row(y), src.Row(y), size_t(W) * sizeof(TPixelHdr)), 0) << "copied row " << y;
+        ASSERT_EQ(std::memcmp(assigned.Row(y), src.Row(y), size_t(W) * sizeof(TPixelHdr)), 0) << "assigned row " << y;
+    }
 }
 
 TEST(HdrImage, CopySwapBlendRects)
