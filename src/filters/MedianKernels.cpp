@@ -76,37 +76,38 @@ void ScalarMedians(const float *const *bins, const float *const *weights, int sa
     }
 }
 
-// Batcher's merge exchange (Knuth, TAOCP 3, 5.2.2 M) for n elements: the
-// compare-exchanges in an order that sorts any input.
-template <int N> constexpr int NetworkSize()
+// Batcher's merge exchange (Knuth, TAOCP 3, 5.2.2 M) for n elements:
+// exchange(i, j) for each compare-exchange, in an order that sorts any
+// input.
+template <class E> constexpr void MergeExchange(int n, E &&exchange)
 {
-    int count = 0, t = 0;
-    while ((1 << t) < N)
+    if (n < 2)
+        return;
+    int t = 0;
+    while ((1 << t) < n)
         ++t;
     for (int p = 1 << (t - 1); p > 0; p >>= 1)
         for (int q = 1 << (t - 1), r = 0, d = p;; d = q - p, q >>= 1, r = p) {
-            for (int i = 0; i + d < N; ++i)
-                count += (i & p) == r;
+            for (int i = 0; i + d < n; ++i)
+                if ((i & p) == r)
+                    exchange(i, i + d);
             if (q == p)
                 break;
         }
+}
+
+template <int N> constexpr int NetworkSize()
+{
+    int count = 0;
+    MergeExchange(N, [&](int, int) { ++count; });
     return count;
 }
 
-template <int N> constexpr std::array<std::pair<int, int>, NetworkSize<N>()> MergeExchange()
+template <int N> constexpr std::array<std::pair<int, int>, NetworkSize<N>()> Network()
 {
     std::array<std::pair<int, int>, NetworkSize<N>()> network{};
-    int count = 0, t = 0;
-    while ((1 << t) < N)
-        ++t;
-    for (int p = 1 << (t - 1); p > 0; p >>= 1)
-        for (int q = 1 << (t - 1), r = 0, d = p;; d = q - p, q >>= 1, r = p) {
-            for (int i = 0; i + d < N; ++i)
-                if ((i & p) == r)
-                    network[size_t(count++)] = {i, i + d};
-            if (q == p)
-                break;
-        }
+    size_t count = 0;
+    MergeExchange(N, [&](int i, int j) { network[count++] = {i, j}; });
     return network;
 }
 
@@ -144,7 +145,7 @@ LANE_INLINE void MedianGroup(typename TVectors<L>::I *keys, typename TVectors<L>
 {
     using I = typename TVectors<L>::I;
     using F = typename TVectors<L>::F;
-    static constexpr auto network = MergeExchange<M>();
+    static constexpr auto network = Network<M>();
     Sort(keys, w, network, std::make_index_sequence<network.size()>());
     // Forward: bin totals and their running sum; ends[j] marks the last
     // sample of a bin, prefix[j] the running sum there. NaN samples sort
