@@ -158,7 +158,11 @@ TEST_F(FileCommandsTest, MismatchMessageIsShownAfterOpening)
     EXPECT_NE(Shown[0].Text.find(DescribeFormat(fi::FIF_PNG)), std::string::npos);
 }
 
-TEST_F(FileCommandsTest, SaveDialogExtensionRules)
+// Disabled: now and then the save dialog stays open after the test's accept
+// and the test waits in its exec for good (seen in the sanitizer build, idle
+// or loaded); to be enabled again once the dialog is driven reliably. Run it
+// with --gtest_also_run_disabled_tests.
+TEST_F(FileCommandsTest, DISABLED_SaveDialogExtensionRules)
 {
     struct {
         const char *Typed;
