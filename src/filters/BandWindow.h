@@ -42,6 +42,10 @@ public:
     {
     }
 
+    // Every row is derived by Fill before a band reads it; a Fill cut short
+    // by a stop request leaves rows unset, but the stop request also keeps
+    // the bands that would read them from running.
+
     // The stored row y, or nullptr when y is no seam row.
     const T *Row(int y) const
     {
@@ -73,7 +77,7 @@ public:
 private:
     int FTop, FBottom, FBandRows, FHalo;
     size_t FLength;
-    std::vector<T> FData;
+    TScratchBuffer<T> FData;
 };
 
 // Runs a windowed pass over rows [top, bottom): derive(int y, T *row, int
@@ -92,10 +96,10 @@ void RunWindowed(int top, int bottom, int r, size_t rowLength, D &&derive, E &&e
     TSeamRows<T> seams(top, bottom, bandRows, reach, rowLength);
     seams.Fill(derive);
     const int window = 2 * r + 1, slots = std::min(window, 2 * reach + 1);
-    TPerSlot<std::vector<T>> rings;
+    TPerSlot<TScratchBuffer<T>> rings;
     RunBands(top, bottom, bandRows, true, [&](const TBand &band) {
-        std::vector<T> &ring = rings[band.Slot];
-        ring.resize(size_t(slots) * rowLength);
+        TScratchBuffer<T> &ring = rings[band.Slot];
+        ring.Reserve(size_t(slots) * rowLength);
         std::vector<const T *> held(size_t(slots), nullptr);
         std::vector<const T *> rows(size_t(window), nullptr);
         std::vector<int> tags(size_t(slots), INT_MIN);
@@ -137,11 +141,11 @@ void RunWindowedTiles(int top, int bottom, int r, size_t rowLength, size_t tile,
     TSeamRows<T> seams(top, bottom, bandRows, reach, rowLength);
     seams.Fill(derive);
     const int window = 2 * r + 1;
-    TPerSlot<std::vector<T>> buffers;
+    TPerSlot<TScratchBuffer<T>> buffers;
     RunBands(top, bottom, bandRows, true, [&](const TBand &band) {
         const int first = std::max(top, band.Begin - r), last = std::min(bottom, band.End + r);
-        std::vector<T> &buffer = buffers[band.Slot];
-        buffer.resize(size_t(last - first) * rowLength);
+        TScratchBuffer<T> &buffer = buffers[band.Slot];
+        buffer.Reserve(size_t(last - first) * rowLength);
         std::vector<const T *> at(size_t(last - first));
         for (int y = first; y < last; ++y) {
             const T *row = seams.Row(y);

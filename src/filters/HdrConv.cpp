@@ -256,9 +256,10 @@ void CopyRow(const THdrImage &image, const TRect &rect, int y, TPixelHdr *row)
     std::copy(src, src + rect.Width(), row);
 }
 
-// The column pass over rect; derive(y, row) gives the source row y.
-// Bytes of window rows that stay in the second-level cache beside the rest.
-constexpr size_t WindowCacheBytes = 512 * 1024;
+// Bytes of window rows that stay in the second-level cache (1 to 2 MiB a
+// core on current processors) beside the rest. Wider windows go down the
+// band a tile of columns at a time.
+constexpr size_t WindowCacheBytes = 1024 * 1024;
 
 // The column pass over rect; derive(y, row, slot) gives the source row y.
 template <class D> void ColumnPass(THdrImage &image, const TFilterMatrix &kernel, const TRect &rect, D &&derive)

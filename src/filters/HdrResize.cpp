@@ -2,6 +2,7 @@
 
 #include "filters/ConvKernels.h"
 #include "filters/PixelLanes.h"
+#include "image/HdrOps.h"
 #include "image/HdrProgress.h"
 #include "image/LastError.h"
 #include "image/RowEngine.h"
@@ -265,33 +266,18 @@ bool ResampleRows(const THdrImage &source, THdrImage &destination, TResizeKernel
         std::vector<float> Weights;
     };
     TPerSlot<TScratch> scratch;
-    std::vector<char> done(size_t(BandCount(0, nh, bandRows)), 0);
-    const auto clearSkippedRows = [&] {
-        if (clearSkipped)
-            for (size_t b = 0; b < done.size(); ++b)
-                if (!done[b])
-                    for (int y = int(b) * bandRows; y < std::min(nh, int(b + 1) * bandRows); ++y)
-                        std::fill(destination.Row(y), destination.Row(y) + nw, TPixelHdr{});
-    };
-    try {
-        TProgressScope progress(nh);
-        RunBands(0, nh, bandRows, true, [&](const TBand &band) {
-            TScratch &t = scratch[band.Slot];
-            if (!t.Cache)
-                t.Cache.emplace(source, taps, nw, slots);
-            t.Cache->Reset();
-            for (int y = band.Begin; y < band.End; ++y) {
-                const TContributorEntry &entry = rows[size_t(y)];
-                t.Cache->Fetch(entry);
-                ResampleColumns(*t.Cache, entry, destination.Row(y), nw, t.Rows, t.Weights);
-            }
-            done[size_t(band.Index)] = 1;
-        });
-    } catch (...) {
-        clearSkippedRows();
-        throw;
-    }
-    clearSkippedRows();
+    TProgressScope progress(nh);
+    RunBandsOverwriting(destination, bandRows, clearSkipped, [&](const TBand &band) {
+        TScratch &t = scratch[band.Slot];
+        if (!t.Cache)
+            t.Cache.emplace(source, taps, nw, slots);
+        t.Cache->Reset();
+        for (int y = band.Begin; y < band.End; ++y) {
+            const TContributorEntry &entry = rows[size_t(y)];
+            t.Cache->Fetch(entry);
+            ResampleColumns(*t.Cache, entry, destination.Row(y), nw, t.Rows, t.Weights);
+        }
+    });
     return true;
 }
 

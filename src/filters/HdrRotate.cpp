@@ -1,6 +1,7 @@
 #include "filters/HdrRotate.h"
 
 #include "filters/PixelLanes.h"
+#include "image/HdrOps.h"
 #include "image/HdrProgress.h"
 #include "image/LastError.h"
 #include "image/RowEngine.h"
@@ -142,8 +143,9 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
         const bool keepSource = SamePixel(background, NoColor);
 
         TProgressScope progress(nh);
-        // Every pixel is written below, so the new rows need no fill.
-        destination.SetSize(nw, nh);
+        // Every pixel is written below: a new raster is not zeroed first.
+        const bool fresh = nw != destination.Width() || nh != destination.Height();
+        destination.SetSizeForOverwrite(nw, nh);
         const float cx = float(w - 1) * 0.5f, cy = float(h - 1) * 0.5f;
         const float ncx = float(nw - 1) * 0.5f, ncy = float(nh - 1) * 0.5f;
         THdrManager sampler(source, source.BoundsRect());
@@ -167,7 +169,7 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
         };
         // Destination rows are independent; a band changes its own copy of
         // the sampler's background.
-        RunBands(0, nh, RotateBandRows, true, [&](const TBand &band) {
+        RunBandsOverwriting(destination, RotateBandRows, fresh, [&](const TBand &band) {
             THdrManager own = sampler;
             TInsideBatch batch;
             for (int j = band.Begin; j < band.End; ++j) {

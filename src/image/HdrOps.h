@@ -65,9 +65,11 @@
 #include "image/OpParams.h"
 #include "image/RowEngine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 // The frame of every Apply: the record brought into its declared ranges,
 // nothing for a neutral one (CanApply false), std::bad_alloc turned into a
@@ -238,4 +240,32 @@ template <class F> void ForEachLine(int top, int bottom, int width, F &&f)
         for (int y = band.Begin; y < band.End; ++y)
             f(y);
     });
+}
+
+// f(const TBand &) for the bands of rows of `destination`, with progress
+// (the caller opens it), for operations that write every pixel of an image
+// made by SetSizeForOverwrite. With clearSkipped, the rows of bands that
+// did not run (a stop request, an exception) are zeroed afterwards, as in a
+// new image, so that none shows what its memory held before.
+template <class F> void RunBandsOverwriting(THdrImage &destination, int bandRows, bool clearSkipped, F &&f)
+{
+    const int height = destination.Height(), width = destination.Width();
+    std::vector<char> done(size_t(BandCount(0, height, bandRows)), 0);
+    const auto clearSkippedRows = [&] {
+        if (clearSkipped)
+            for (size_t b = 0; b < done.size(); ++b)
+                if (!done[b])
+                    for (int y = int(b) * bandRows; y < std::min(height, int(b + 1) * bandRows); ++y)
+                        std::fill(destination.Row(y), destination.Row(y) + width, TPixelHdr{});
+    };
+    try {
+        RunBands(0, height, bandRows, true, [&](const TBand &band) {
+            f(band);
+            done[size_t(band.Index)] = 1;
+        });
+    } catch (...) {
+        clearSkippedRows();
+        throw;
+    }
+    clearSkippedRows();
 }

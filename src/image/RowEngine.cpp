@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -225,4 +227,97 @@ void RunBands(int first, int last, int bandRows, const TBandOptions &options,
     }
     if (job.Error)
         std::rethrow_exception(job.Error);
+}
+
+namespace {
+
+// The kept scratch blocks, oldest first.
+class TScratchCache {
+public:
+    static TScratchCache &Instance()
+    {
+        // Never destroyed: blocks released during the program's exit still
+        // find it.
+        alignas(TScratchCache) static unsigned char storage[sizeof(TScratchCache)];
+        static TScratchCache *cache = ::new (storage) TScratchCache;
+        return *cache;
+    }
+
+    // The smallest kept block of bytes .. 2 x bytes, or nullptr.
+    void *Take(size_t bytes, size_t &size)
+    {
+        std::lock_guard lock(FMutex);
+        size_t best = FEntries.size();
+        for (size_t i = 0; i < FEntries.size(); ++i) {
+            const size_t s = FEntries[i].Size;
+            if (s >= bytes && s / 2 <= bytes && (best == FEntries.size() || s < FEntries[best].Size))
+                best = i;
+        }
+        if (best == FEntries.size())
+            return nullptr;
+        const TEntry e = FEntries[best];
+        FEntries.erase(FEntries.begin() + long(best));
+        FTotal -= e.Size;
+        size = e.Size;
+        return e.Block;
+    }
+
+    void Release(void *block, size_t size)
+    {
+        std::vector<void *> drop;
+        {
+            std::lock_guard lock(FMutex);
+            if (size > Limit()) {
+                drop.push_back(block);
+            } else {
+                FEntries.push_back({block, size});
+                FTotal += size;
+                while (FEntries.size() > MaxBlocks || FTotal > Limit()) {
+                    drop.push_back(FEntries.front().Block);
+                    FTotal -= FEntries.front().Size;
+                    FEntries.erase(FEntries.begin());
+                }
+            }
+        }
+        for (void *p : drop)
+            std::free(p);
+    }
+
+private:
+    static constexpr size_t MaxBlocks = 8;
+
+    struct TEntry {
+        void *Block;
+        size_t Size;
+    };
+
+    // A sixteenth of the memory, at most 256 MiB.
+    static size_t Limit()
+    {
+        const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+        const size_t physical = pages > 0 && size > 0 ? size_t(pages) * size_t(size) : size_t(1) << 32;
+        return std::min(physical / 16, size_t(256) << 20);
+    }
+
+    std::mutex FMutex;
+    std::vector<TEntry> FEntries;
+    size_t FTotal = 0;
+};
+
+} // namespace
+
+void TScratchRelease::operator()(void *block) const
+{
+    TScratchCache::Instance().Release(block, Bytes);
+}
+
+TScratchBlock AcquireScratch(size_t bytes)
+{
+    size_t size = 0;
+    if (void *block = TScratchCache::Instance().Take(bytes, size))
+        return TScratchBlock(block, TScratchRelease{size});
+    void *block = std::malloc(bytes);
+    if (!block)
+        throw std::bad_alloc();
+    return TScratchBlock(block, TScratchRelease{bytes});
 }

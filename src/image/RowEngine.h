@@ -30,7 +30,11 @@
 // so per-slot row buffers and memos need no lock.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 struct TBand {
@@ -116,4 +120,46 @@ public:
 
 private:
     std::vector<T> FItems;
+};
+
+// Scratch memory for work that every call needs anew (the seam rows and band
+// buffers of the neighbourhood filters). Fresh pages cost a page fault each
+// at first touch, on every call again, and faults taken on several cores
+// wait for each other in the kernel; a live preview pays them on every move
+// of a slider. So released blocks are kept (a few, within a total) and the
+// next call that fits takes one. Contents are whatever the last user left.
+struct TScratchRelease {
+    size_t Bytes;
+    void operator()(void *block) const;
+};
+using TScratchBlock = std::unique_ptr<void, TScratchRelease>;
+// A block of at least `bytes` (not 0); throws std::bad_alloc.
+TScratchBlock AcquireScratch(size_t bytes);
+
+// Scratch elements that are always written before they are read, so never
+// cleared (clearing would be a serial pass over memory the bands fill
+// anyway).
+template <class T> class TScratchBuffer {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    TScratchBuffer() = default;
+    explicit TScratchBuffer(size_t count) { Reserve(count); }
+    // Room for at least count elements; growing drops the old contents.
+    void Reserve(size_t count)
+    {
+        if (count <= FCount)
+            return;
+        FBlock.reset();
+        FCount = 0;
+        if (count > SIZE_MAX / sizeof(T))
+            throw std::bad_alloc();
+        FBlock = AcquireScratch(count * sizeof(T));
+        FCount = count;
+    }
+    T *data() const { return static_cast<T *>(FBlock.get()); }
+
+private:
+    TScratchBlock FBlock{nullptr, TScratchRelease{0}};
+    size_t FCount = 0;
 };

@@ -92,29 +92,47 @@ TEST_F(StopTest, EveryKindOfRowLoopEndsAtTheNextBand)
     }
 }
 
-TEST_F(StopTest, AStoppedResizeLeavesNoPixelsOfAnEarlierImage)
+TEST_F(StopTest, AStoppedResizeOrRotationLeavesNoPixelsOfAnEarlierImage)
 {
     // The new raster is not cleared before the rows are written: after a
     // stop the rows never written are transparent black, as in a new
     // image, even on a reused block that held another image.
     constexpr int W = 384, H = 400;
-    {
-        THdrImage earlier(2 * W, 2 * H);
-        earlier.FillRect(WholeRect, {7, 7, 7, 7});
-    }
-    const auto source = NoiseImage(W, H, 3, 0.0f, 1.0f);
-    THdrImage out;
-    ResizeTo(*source, out, 2 * W, 2 * H, ipBilinear, 0);
-    ASSERT_EQ(out.Width(), 2 * W);
-    int cleared = 0;
-    for (int y = 0; y < out.Height(); ++y) {
-        bool zero = true;
-        for (int x = 0; x < out.Width(); ++x) {
-            const TPixelHdr &p = out.Pixel(x, y);
-            ASSERT_LE(p.Blue, 1) << x << ", " << y;
-            zero = zero && p.Blue == 0 && p.Green == 0 && p.Red == 0 && p.Alpha == 0;
+    int rotatedWidth = 0, rotatedHeight = 0;
+    RotatedSize(W, H, 10, true, WhitePixel, rotatedWidth, rotatedHeight);
+    const struct {
+        const char *Name;
+        int Width, Height;
+        std::function<void(const THdrImage &, THdrImage &)> Run;
+    } operations[] = {
+        {"resize", 2 * W, 2 * H,
+         [](const THdrImage &s, THdrImage &out) { ResizeTo(s, out, 2 * W, 2 * H, ipBilinear, 0); }},
+        {"rotate", rotatedWidth, rotatedHeight,
+         [](const THdrImage &s, THdrImage &out) { RotateTo(s, out, 10, true, WhitePixel, ipBicubic); }},
+    };
+    for (const auto &op : operations) {
+        SCOPED_TRACE(op.Name);
+        Hooks.Percents.clear();
+        ClearStopRequest();
+        const auto source = NoiseImage(W, H, 3, 0.0f, 1.0f);
+        {
+            THdrImage earlier(op.Width, op.Height);
+            earlier.FillRect(WholeRect, {7, 7, 7, 7});
         }
-        cleared += zero;
+        THdrImage out;
+        op.Run(*source, out);
+        ASSERT_EQ(out.Width(), op.Width);
+        ASSERT_EQ(out.Height(), op.Height);
+        int cleared = 0;
+        for (int y = 0; y < out.Height(); ++y) {
+            bool zero = true;
+            for (int x = 0; x < out.Width(); ++x) {
+                const TPixelHdr &p = out.Pixel(x, y);
+                ASSERT_LE(p.Blue, 1) << x << ", " << y;
+                zero = zero && p.Blue == 0 && p.Green == 0 && p.Red == 0 && p.Alpha == 0;
+            }
+            cleared += zero;
+        }
+        EXPECT_GT(cleared, op.Height / 2) << "the stop came too late to leave rows unwritten";
     }
-    EXPECT_GT(cleared, H) << "the stop came too late to leave rows unwritten";
 }
