@@ -6,6 +6,7 @@
 #include "image/LastError.h"
 #include "image/RowEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -34,6 +35,10 @@ inline int RoundPosition(float v)
 }
 
 constexpr int RotateBandRows = 16;
+// A band goes across in tiles of this many columns: the source pixels that
+// one tile reads stay in the cache for all rows of the band, where a whole
+// row's would be gone by the next row.
+constexpr int RotateTileColumns = 64;
 
 // Positions whose taps all lie on the image, sampled together.
 constexpr int Batch = 4;
@@ -172,40 +177,43 @@ bool RotateTo(const THdrImage &source, THdrImage &destination, float angle, bool
         RunBandsOverwriting(destination, RotateBandRows, fresh, [&](const TBand &band) {
             THdrManager own = sampler;
             TInsideBatch batch;
-            for (int j = band.Begin; j < band.End; ++j) {
-                TPixelHdr *out = destination.Row(j);
-                const float dy = float(j) - ncy;
-                for (int i = 0; i < nw; ++i) {
-                    const float dx = float(i) - ncx;
-                    const float x = dx * t.Cos - dy * t.Sin + cx;
-                    const float y = dy * t.Cos + dx * t.Sin + cy;
-                    if (!(std::fabs(x) < FarOutside && std::fabs(y) < FarOutside)) {
-                        out[i] = uncovered(i, j);
-                    } else if (!kernel) {
-                        const int px = RoundPosition(x), py = RoundPosition(y);
-                        out[i] = px >= 0 && px < w && py >= 0 && py < h ? source.Pixel(px, py) : uncovered(i, j);
-                    } else {
-                        const int c = FloorPosition(x), d = FloorPosition(y);
-                        if (direct && c - r + 1 >= 0 && c + r < w && d - r + 1 >= 0 && d + r < h) {
-                            const int m = batch.Count++;
-                            batch.Column[m] = i;
-                            batch.C[m] = c;
-                            batch.D[m] = d;
-                            batch.X[m] = x;
-                            batch.Y[m] = y;
-                            if (batch.Count == Batch)
-                                inside(source, batch, out);
-                        } else if (c + r < 0 || c - r + 1 >= w || d + r < 0 || d - r + 1 >= h) {
+            for (int x0 = 0; x0 < nw; x0 += RotateTileColumns) {
+                const int x1 = std::min(nw, x0 + RotateTileColumns);
+                for (int j = band.Begin; j < band.End; ++j) {
+                    TPixelHdr *out = destination.Row(j);
+                    const float dy = float(j) - ncy;
+                    for (int i = x0; i < x1; ++i) {
+                        const float dx = float(i) - ncx;
+                        const float x = dx * t.Cos - dy * t.Sin + cx;
+                        const float y = dy * t.Cos + dx * t.Sin + cy;
+                        if (!(std::fabs(x) < FarOutside && std::fabs(y) < FarOutside)) {
                             out[i] = uncovered(i, j);
+                        } else if (!kernel) {
+                            const int px = RoundPosition(x), py = RoundPosition(y);
+                            out[i] = px >= 0 && px < w && py >= 0 && py < h ? source.Pixel(px, py) : uncovered(i, j);
                         } else {
-                            if (keepSource)
-                                own.Background = source.Pixel(i, j);
-                            out[i] = own.Sample(x, y);
+                            const int c = FloorPosition(x), d = FloorPosition(y);
+                            if (direct && c - r + 1 >= 0 && c + r < w && d - r + 1 >= 0 && d + r < h) {
+                                const int m = batch.Count++;
+                                batch.Column[m] = i;
+                                batch.C[m] = c;
+                                batch.D[m] = d;
+                                batch.X[m] = x;
+                                batch.Y[m] = y;
+                                if (batch.Count == Batch)
+                                    inside(source, batch, out);
+                            } else if (c + r < 0 || c - r + 1 >= w || d + r < 0 || d - r + 1 >= h) {
+                                out[i] = uncovered(i, j);
+                            } else {
+                                if (keepSource)
+                                    own.Background = source.Pixel(i, j);
+                                out[i] = own.Sample(x, y);
+                            }
                         }
                     }
+                    if (batch.Count > 0)
+                        inside(source, batch, out);
                 }
-                if (batch.Count > 0)
-                    inside(source, batch, out);
             }
         });
     } catch (const std::bad_alloc &) {
