@@ -230,13 +230,18 @@ struct TMedianScratch {
     int LastRow = INT_MIN;
     std::array<std::vector<float>, 3> Result;
 
-    void Start(int length, size_t pairs, int chunk)
+    // Room for `pairs` weights and the results of `chunk` pixels.
+    void Start(size_t pairs, int chunk)
     {
-        for (std::vector<float> &plane : Line)
-            plane.resize(size_t(length));
         Pairs.resize(pairs);
         for (std::vector<float> &result : Result)
             result.resize(size_t(chunk));
+    }
+    // The row pass's padded line, `length` entries a plane.
+    void StartLine(int length)
+    {
+        for (std::vector<float> &plane : Line)
+            plane.resize(size_t(length));
     }
 };
 
@@ -309,7 +314,8 @@ bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, floa
         // Pairs x, d of a chunk: x from the chunk's first window entry to
         // its last centre.
         const size_t stride = LineChunk + size_t(s.N);
-        t.Start(n + 2 * s.N, 3 * size_t(s.N + 1) * stride, LineChunk);
+        t.StartLine(n + 2 * s.N);
+        t.Start(3 * size_t(s.N + 1) * stride, LineChunk);
         const auto pairs = [&](int d, int q) {
             return t.Pairs.data() + (size_t(q) * size_t(s.N + 1) + size_t(d)) * stride;
         };
@@ -375,7 +381,7 @@ bool Denoise(THdrImage &image, int noiseSize, int details, float luminance, floa
             // Pairs y', d for the rows y' = y - N .. y, a ring of N + 1 rows
             // of weights.
             const int ring = s.N + 1;
-            t.Start(0, size_t(ring) * 3 * size_t(s.N + 1) * ColumnTile, ColumnTile);
+            t.Start(size_t(ring) * 3 * size_t(s.N + 1) * ColumnTile, ColumnTile);
             const auto pairs = [&](int row, int d, int q) {
                 const int at = (row % ring + ring) % ring;
                 return t.Pairs.data() + ((size_t(at) * 3 + size_t(q)) * size_t(s.N + 1) + size_t(d)) * ColumnTile;

@@ -158,11 +158,7 @@ TEST_F(FileCommandsTest, MismatchMessageIsShownAfterOpening)
     EXPECT_NE(Shown[0].Text.find(DescribeFormat(fi::FIF_PNG)), std::string::npos);
 }
 
-// Disabled: now and then the save dialog stays open after the test's accept
-// and the test waits in its exec for good (seen in the sanitizer build, idle
-// or loaded); to be enabled again once the dialog is driven reliably. Run it
-// with --gtest_also_run_disabled_tests.
-TEST_F(FileCommandsTest, DISABLED_SaveDialogExtensionRules)
+TEST_F(FileCommandsTest, SaveDialogExtensionRules)
 {
     struct {
         const char *Typed;
@@ -177,7 +173,7 @@ TEST_F(FileCommandsTest, DISABLED_SaveDialogExtensionRules)
             for (const QString &f : d->nameFilters())
                 if (f.contains(DescribeFormat(c.Filter == std::string("TIFF") ? fi::FIF_TIFF : fi::FIF_PNG).c_str()))
                     d->selectNameFilter(f);
-            d->selectFile(QString::fromStdString(Dir.File(c.Typed)));
+            TypeFileName(d, QString::fromStdString(Dir.File(c.Typed)));
             QMetaObject::invokeMethod(d, "accept");
         });
         EXPECT_EQ(SaveDialog("", Dir.Path()), Dir.File(c.Expected));
@@ -186,7 +182,7 @@ TEST_F(FileCommandsTest, DISABLED_SaveDialogExtensionRules)
     WriteBytes(Dir.File("there.png"), "x");
     Answer = mrNo;
     OnNextDialog<QFileDialog>([&](QFileDialog *d) {
-        d->selectFile(QString::fromStdString(Dir.File("there.png")));
+        TypeFileName(d, QString::fromStdString(Dir.File("there.png")));
         QMetaObject::invokeMethod(d, "accept");
     });
     EXPECT_EQ(SaveDialog("there.png", Dir.Path()), "");

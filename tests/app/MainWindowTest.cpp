@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, KeyOAsksForAFile)
     const std::string name = TestData("pngsuite_basn2c08_rgb8.png");
     OnNextDialog<QFileDialog>([&](QFileDialog *d) {
         ++dialogs;
-        d->selectFile(QString::fromStdString(name));
+        TypeFileName(d, QString::fromStdString(name));
         QMetaObject::invokeMethod(d, "accept");
     });
     QTest::keyClick(Window->ActiveDocument()->ImageBox, Qt::Key_O, Qt::NoModifier);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <functional>
@@ -19,4 +21,17 @@ template <class D> void OnNextDialog(std::function<void(D *)> act)
         }
     });
     timer->start();
+}
+
+// Types `name` into a file dialog's name field, as a user would. (The
+// dialog's selectFile leaves the field as it is while the field has the
+// focus, which it gets once the dialog is activated, sooner or later.) A
+// dialog without the field is rejected, so that the test fails rather than
+// waits.
+inline void TypeFileName(QFileDialog *d, const QString &name)
+{
+    if (auto *field = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        field->setText(name);
+    else
+        d->reject();
 }

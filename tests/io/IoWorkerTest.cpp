@@ -16,19 +16,25 @@ namespace {
 
 constexpr const char *FaultVariable = "LUMINI_IO_WORKER_FAULT";
 
+// The editor's executable, which serves as the worker; empty in a build
+// without it.
+#ifdef LUMINI_EXE
+constexpr const char *Program = LUMINI_EXE;
+#else
+constexpr const char *Program = "";
+#endif
+
 struct IoWorkerTest : ::testing::Test {
     static void SetUpTestSuite() { InitImageLibrary(); }
     void SetUp() override
     {
-#ifndef LUMINI_EXE
-        GTEST_SKIP() << "the program is not built";
-#else
+        if (!*Program)
+            GTEST_SKIP() << "the program is not built";
         if (!IsLibraryLoaded())
             GTEST_SKIP() << "the image library is not installed";
-        SetIoWorkerProgram(LUMINI_EXE);
+        SetIoWorkerProgram(Program);
         PendingMessage().clear();
         CheckFileExtension = true;
-#endif
     }
     void TearDown() override
     {
@@ -117,7 +123,7 @@ TEST_F(IoWorkerTest, LoadsGiveWhatTheLibraryGivesInProcess)
     SetIoWorkerProgram({});
     ASSERT_TRUE(SaveImageFile(&tall, Dir.File("tall.exr"), deep));
     ASSERT_TRUE(SaveImageFile(&wide, Dir.File("wide.png"), deep));
-    SetIoWorkerProgram(LUMINI_EXE);
+    SetIoWorkerProgram(Program);
     for (const std::string &name :
          {TestData("pngsuite_basn6a08_rgba8.png"), TestData("pngsuite_basn6a16_rgba16.png"),
           TestData("pngsuite_tbbn3p08_palette8_trns.png"), TestData("bmpsuite_g_pal8.bmp"),
@@ -176,7 +182,7 @@ TEST_F(IoWorkerTest, SavesWriteWhatTheLibraryWritesInProcess)
         }
         SetIoWorkerProgram({});
         ASSERT_TRUE(SaveImageFile(&img, Dir.File(std::string("here-") + c.Name), here)) << here.Error;
-        SetIoWorkerProgram(LUMINI_EXE);
+        SetIoWorkerProgram(Program);
         ASSERT_TRUE(SaveImageFile(&img, Dir.File(std::string("there-") + c.Name), there)) << there.Error;
         EXPECT_EQ(here.Format, there.Format);
         EXPECT_EQ(here.Gamma, there.Gamma);
