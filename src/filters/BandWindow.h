@@ -42,10 +42,6 @@ public:
     {
     }
 
-    // Every row is derived by Fill before a band reads it; a Fill cut short
-    // by a stop request leaves rows unset, but the stop request also keeps
-    // the bands that would read them from running.
-
     // The stored row y, or nullptr when y is no seam row.
     const T *Row(int y) const
     {
@@ -61,7 +57,10 @@ public:
         return FData.data() + slot * FLength;
     }
 
-    // derive(y, T *row, slot) for every seam row, bands in parallel.
+    // derive(y, T *row, slot) for every seam row, bands in parallel. The
+    // store is not cleared before: a Fill cut short by a stop request leaves
+    // rows unset, but the stop request also keeps the bands that would read
+    // them from running.
     template <class D> void Fill(D &&derive)
     {
         ForEachBand(
