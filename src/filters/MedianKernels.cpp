@@ -114,9 +114,6 @@ template <int N> constexpr std::array<std::pair<int, int>, NetworkSize<N>()> Net
 template <int L> struct TVectors {
     typedef float F __attribute__((vector_size(4 * L)));
     typedef int32_t I __attribute__((vector_size(4 * L)));
-    typedef float HalfF __attribute__((vector_size(2 * L)));
-    typedef int32_t HalfI __attribute__((vector_size(2 * L)));
-    typedef double D __attribute__((vector_size(4 * L)));
 };
 
 template <class V> LANE_INLINE void Load(V &v, const float *p)
