@@ -6,7 +6,14 @@
 // input before every run outside the timing, and prints the medians and
 // their ratio, for 1 and for 2 threads.
 //
-//   peers [--runs N] [--threads 1,2] [--filter TEXT] [--slow]
+// Both sides keep their output between runs, as repeated calls do: OpenCV
+// reuses a destination of the right size, our resize and rotation write
+// into the existing image. An output in fresh memory costs the first touch
+// of every page, which on the virtual machines these runs are made on is
+// a fault in the host as well and can take longer than the operation
+// itself; --new-output drops both outputs after every run to show that.
+//
+//   peers [--runs N] [--threads 1,2] [--filter TEXT] [--slow] [--new-output]
 //
 // --slow adds the denoisers, whose single runs take tens of seconds.
 #include "adjust/ToneCurves.h"
@@ -211,7 +218,7 @@ int main(int argc, char **argv)
     int runs = 5;
     std::vector<int> threads{1, 2};
     std::string filter;
-    bool slow = false;
+    bool slow = false, newOutput = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) {
@@ -229,8 +236,11 @@ int main(int argc, char **argv)
             filter = argv[++i];
         } else if (a == "--slow") {
             slow = true;
+        } else if (a == "--new-output") {
+            newOutput = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--threads 1,2] [--filter TEXT] [--slow]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--threads 1,2] [--filter TEXT] [--slow] [--new-output]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -244,8 +254,8 @@ int main(int argc, char **argv)
     for (int t : threads) {
         SetThreadCount(t);
         cv::setNumThreads(t);
-        std::printf("\n%d thread%s, 6000 x 4000 float RGBA, medians of %d interleaved runs\n", t, t > 1 ? "s" : "",
-                    runs);
+        std::printf("\n%d thread%s, 6000 x 4000 float RGBA, medians of %d interleaved runs, %s\n", t, t > 1 ? "s" : "",
+                    runs, newOutput ? "new outputs" : "outputs kept");
         std::printf("| operation | ours ms | peer | peer ms | ratio |\n|---|---|---|---|---|\n");
         for (const TRow &row : rows) {
             if ((row.Slow && !slow) || (!filter.empty() && row.Name.find(filter) == std::string::npos))
@@ -256,13 +266,15 @@ int main(int argc, char **argv)
                 double start = Seconds();
                 row.Ours(*context);
                 ours.push_back(Seconds() - start);
-                context->Out = THdrImage();
+                if (newOutput)
+                    context->Out = THdrImage();
 
                 context->SourceMat.copyTo(context->WorkMat);
                 start = Seconds();
                 row.Peer(*context);
                 peer.push_back(Seconds() - start);
-                context->OutMat.release();
+                if (newOutput)
+                    context->OutMat.release();
             }
             const double a = Median(ours) * 1000, b = Median(peer) * 1000;
             std::printf("| %s | %.0f | %s | %.0f | %.2fx |\n", row.Name.c_str(), a, row.PeerName.c_str(), b, a / b);
