@@ -5,7 +5,6 @@
 #include "image/HdrOps.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -108,18 +107,8 @@ void GammaRGB(THdrImage &image, float gB, float gG, float gR, const TRect &rect)
     if (gB == 0 || gG == 0 || gR == 0 || (gB == 1 && gG == 1 && gR == 1))
         return;
     const float eB = 1 / gB, eG = 1 / gG, eR = 1 / gR;
-    ForEachRow(image, rect, [=](TRawHdr row, int left, int right, int) {
-        PowerPositiveRGB(row + left, right - left, eB, eG, eR);
-        // Capped at the largest float: a gamma below 1 would lift the
-        // largest finite values to infinity.
-        constexpr float most = std::numeric_limits<float>::max();
-        for (int x = left; x < right; ++x) {
-            TPixelHdr &p = row[x];
-            p.Blue = std::min(p.Blue, most);
-            p.Green = std::min(p.Green, most);
-            p.Red = std::min(p.Red, most);
-        }
-    });
+    ForEachRow(image, rect,
+               [=](TRawHdr row, int left, int right, int) { PowerPositiveRGB(row + left, right - left, eB, eG, eR); });
 }
 
 void Gamma(THdrImage &image, float g, const TRect &rect)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -174,9 +175,10 @@ template <int W, int N>
     }
 }
 
-// What is done to each colour value v: Plain takes PowerPositive(v, e);
-// Capped takes min(PowerPositive(k (v + shift), e), 1) for an e > 0, where
-// every v >= 1 gives 1 without a power (the power is at least 1 there).
+// What is done to each colour value v: Plain takes PowerPositive(v, e)
+// capped at the largest float (NaN passing through); Capped takes
+// min(PowerPositive(k (v + shift), e), 1) for an e > 0, where every v >= 1
+// gives 1 without a power (the power is at least 1 there).
 enum class TCurve { Plain, Capped };
 
 struct TExposure {
@@ -188,12 +190,14 @@ inline float Exposed(float v, TExposure x)
     return x.K * (x.Shift != 0 ? v + x.Shift : v);
 }
 
+constexpr float Largest = std::numeric_limits<float>::max();
+
 template <TCurve C> float ScalarCurve(float v, float e)
 {
     const float p = PowerPositive(v, e);
     if constexpr (C == TCurve::Capped)
         return p > 1 ? 1.0f : p;
-    return p;
+    return p > Largest ? Largest : p;
 }
 
 // Colour values of W pixels as three vectors and back, alpha left out and
@@ -246,7 +250,7 @@ template <int W, TCurve C>
         for (int b = 0; b < Blocks; ++b)
             es[3 * b + j] = MakeExponents<W>(lanes);
     }
-    const F one = F{} + 1.0f, shift = F{} + x.Shift, k = F{} + x.K;
+    const F one = F{} + 1.0f, shift = F{} + x.Shift, k = F{} + x.K, largest = F{} + Largest;
     const bool lift = x.Shift != 0;
     int i = 0;
     for (; i + W * Blocks <= count; i += W * Blocks) {
@@ -279,6 +283,9 @@ template <int W, TCurve C>
                     done[j] |= capped;
                 }
         }
+        if constexpr (C == TCurve::Plain)
+            for (int j = 0; j < N; ++j)
+                out[j] = out[j] > largest ? largest : out[j];
         I all = done[0];
         for (int j = 1; j < N; ++j)
             all &= done[j];
@@ -309,8 +316,10 @@ template <int W, TCurve C>
         for (int l = 0; l < 3; ++l) {
             if (C == TCurve::Capped && v[0][l] >= 1)
                 *channel[l] = 1;
+            else if (!done[0][l])
+                *channel[l] = ScalarCurve<C>(v[0][l], e[l]);
             else
-                *channel[l] = done[0][l] ? out[0][l] : ScalarCurve<C>(v[0][l], e[l]);
+                *channel[l] = C == TCurve::Plain && out[0][l] > Largest ? Largest : out[0][l];
         }
     }
 }

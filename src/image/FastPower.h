@@ -18,7 +18,9 @@
 #include "image/HdrImg.h"
 
 // For each pixel: Blue := PowerPositive(Blue, eB), Green := PowerPositive(
-// Green, eG), Red := PowerPositive(Red, eR); alpha stays.
+// Green, eG), Red := PowerPositive(Red, eR), each capped at the largest
+// float (an exponent above 1 lifts the largest values, and any positive one
+// infinity, to infinity; NaN passes through); alpha stays.
 void PowerPositiveRGB(TPixelHdr *pixels, int count, float eB, float eG, float eR);
 
 // For each pixel and colour value v: v := min(PowerPositive(k (v + shift),

@@ -43,6 +43,13 @@ std::vector<float> Inputs()
     return v;
 }
 
+// The adjustments' power: nothing above the largest float.
+float CappedAtLargest(float x, float e)
+{
+    const float p = Reference(x, e), largest = std::numeric_limits<float>::max();
+    return p > largest ? largest : p;
+}
+
 bool SameBits(float a, float b)
 {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
@@ -73,7 +80,7 @@ template <class F> void ForEachVectorSet(F &&body)
 
 } // namespace
 
-TEST(FastPower, EveryChannelGetsTheFormulasBitsAndAlphaStays)
+TEST(FastPower, EveryChannelGetsTheFormulasBitsCappedAndAlphaStays)
 {
     const std::vector<float> inputs = Inputs();
     // The gammas of the adjustments (1 / gamma for gammas of 0.04 .. 25),
@@ -90,9 +97,9 @@ TEST(FastPower, EveryChannelGetsTheFormulasBitsAndAlphaStays)
             int wrong = 0;
             for (size_t i = 0; i < pixels.size() && wrong < 5; ++i) {
                 const TPixelHdr &p = pixels[i], &q = before[i];
-                const bool same = SameBits(p.Blue, Reference(q.Blue, e.B)) &&
-                                  SameBits(p.Green, Reference(q.Green, e.G)) &&
-                                  SameBits(p.Red, Reference(q.Red, e.R)) && SameBits(p.Alpha, q.Alpha);
+                const bool same = SameBits(p.Blue, CappedAtLargest(q.Blue, e.B)) &&
+                                  SameBits(p.Green, CappedAtLargest(q.Green, e.G)) &&
+                                  SameBits(p.Red, CappedAtLargest(q.Red, e.R)) && SameBits(p.Alpha, q.Alpha);
                 if (!same) {
                     ++wrong;
                     ADD_FAILURE() << "pixel " << i << " (" << q.Blue << ", " << q.Green << ", " << q.Red
