@@ -1,5 +1,6 @@
 // PowerPositive over the colour channels of a run of pixels, the same bits
-// as the scalar formula at a fraction of its cost.
+// as the scalar formula (then capped as each function below says) at a
+// fraction of its cost.
 //
 // PowerPositive(x, e) is float(exp(log(double(x)) * double(e))): two calls
 // of the C library per value. Here the same double expression is
