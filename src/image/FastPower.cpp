@@ -10,11 +10,15 @@ namespace {
 
 // W lanes of each kind: doubles for the arithmetic, floats and 32-bit
 // integers for the values and their bits, 64-bit integers for masks.
+// Integer arithmetic on bits that may be garbage goes through the unsigned
+// kinds, which wrap.
 template <int W> struct TLanes {
     typedef double D __attribute__((vector_size(8 * W)));
     typedef long long L __attribute__((vector_size(8 * W)));
+    typedef unsigned long long UL __attribute__((vector_size(8 * W)));
     typedef float F __attribute__((vector_size(4 * W)));
     typedef int I __attribute__((vector_size(4 * W)));
+    typedef unsigned UI __attribute__((vector_size(4 * W)));
 };
 
 constexpr double Ln2 = 0.6931471805599453;
@@ -22,7 +26,8 @@ constexpr double Ln2 = 0.6931471805599453;
 constexpr double Ln2Hi = 6.93147180369123816490e-01;
 constexpr double Ln2Lo = 1.90821492927058770002e-10;
 constexpr double InvLn2 = 1.4426950408889634;
-constexpr double Sqrt2 = 1.4142135623730951;
+// The bits of the float nearest sqrt(1/2).
+constexpr int SqrtHalfBits = 0x3F3504F3;
 // Adding this rounds a double below 2^51 to an integer (ties to even) and
 // leaves that integer in the low bits of the sum.
 constexpr double RoundingShift = 0x1.8p52;
@@ -53,28 +58,27 @@ constexpr double PolynomialBound = 0x1p-39;
 #define FOR_LANES _Pragma("GCC unroll 12") for (int j = 0; j < N; ++j)
 
 // ln x for lanes holding normal positive floats (bits), else garbage:
-// x = m 2^k with m in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(s) with
+// x = m 2^k with m in [sqrt(1/2), sqrt(2)) (as floats), ln m = 2 atanh(s) with
 // s = (m - 1) / (m + 1), |s| < 0.172, as a series to s^13.
 template <int W, int N>
 [[gnu::always_inline]] inline void LogOfNormal(const typename TLanes<W>::I (&bits)[N],
                                                typename TLanes<W>::D (&result)[N])
 {
     using D = typename TLanes<W>::D;
-    using L = typename TLanes<W>::L;
     using F = typename TLanes<W>::F;
     using I = typename TLanes<W>::I;
+    using UI = typename TLanes<W>::UI;
     D s[N], z[N], k[N], p[N];
     FOR_LANES
     {
-        const I exponent = (bits[j] >> 23) & 0xFF;
-        const I mantissaBits = (bits[j] & 0x7FFFFF) | 0x3F800000;
+        // k counts from the bits of the float nearest sqrt(1/2), so that the
+        // rest of the bits, less k in the exponent field, is m.
+        const I exponent = I(UI(bits[j]) - SqrtHalfBits) >> 23;
+        const I mantissaBits = I(UI(bits[j]) - (UI(exponent) << 23));
         F mantissa;
         std::memcpy(&mantissa, &mantissaBits, sizeof mantissa);
-        D m = __builtin_convertvector(mantissa, D);
-        k[j] = __builtin_convertvector(exponent - 127, D);
-        const L big = m > Sqrt2;
-        m = big ? m * 0.5 : m;
-        k[j] = big ? k[j] + 1.0 : k[j];
+        const D m = __builtin_convertvector(mantissa, D);
+        k[j] = __builtin_convertvector(exponent, D);
         s[j] = (m - 1.0) / (m + 1.0);
         z[j] = s[j] * s[j];
         p[j] = z[j] * (1.0 / 13) + 1.0 / 11;
@@ -90,17 +94,17 @@ template <int W, int N>
 [[gnu::always_inline]] inline void ExpInRange(const typename TLanes<W>::D (&t)[N], typename TLanes<W>::D (&result)[N])
 {
     using D = typename TLanes<W>::D;
-    using L = typename TLanes<W>::L;
+    using UL = typename TLanes<W>::UL;
     static constexpr double inverseFactorials[] = {
         1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0,
         1.0 / 24.0,      1.0 / 6.0,      1.0 / 2.0,     1.0,          1.0};
     D r[N], p[N];
-    L scaleBits[N];
+    UL scaleBits[N];
     FOR_LANES
     {
         const D shifted = t[j] * InvLn2 + RoundingShift;
         const D n = shifted - RoundingShift;
-        L nBits;
+        UL nBits;
         std::memcpy(&nBits, &shifted, sizeof nBits);
         scaleBits[j] = (nBits - RoundingShiftBits + 1023) << 52;
         r[j] = (t[j] - n * Ln2Hi) - n * Ln2Lo;
@@ -142,30 +146,27 @@ template <int W, int N>
                                               typename TLanes<W>::F (&out)[N], typename TLanes<W>::I (&done)[N])
 {
     using D = typename TLanes<W>::D;
-    using L = typename TLanes<W>::L;
     using F = typename TLanes<W>::F;
     using I = typename TLanes<W>::I;
-    I bits[N], inRange[N];
+    I bits[N];
     D t[N], y[N];
     FOR_LANES std::memcpy(&bits[j], &x[j], sizeof bits[j]);
     LogOfNormal<W, N>(bits, t);
-    FOR_LANES
-    {
-        const I exponent = (bits[j] >> 23) & 0xFF;
-        // Positive normal floats (the sign bit clear: bits > 0).
-        const I normal = (bits[j] > 0) & (exponent > 0) & (exponent < 255);
-        t[j] *= e[j].E;
-        const L wide = (__builtin_convertvector(normal, L) != 0) & (t[j] <= MaxArgument) & (t[j] >= -MaxArgument);
-        inRange[j] = __builtin_convertvector(wide, I) != 0;
-        t[j] = wide ? t[j] : 0.0;
-    }
+    // Lanes that are no positive normal float or whose t is out of range
+    // carry garbage through the exponential and are not taken.
+    FOR_LANES t[j] *= e[j].E;
     ExpInRange<W, N>(t, y);
     FOR_LANES
     {
-        const D bound = y[j] * ((t[j] < 0 ? -t[j] : t[j]) * BoundPerUnit + e[j].Slack);
+        // Positive normal floats: from the smallest normal's bits to the
+        // largest finite's (the sign bit set makes the bits negative).
+        const I normal = (bits[j] > 0x007FFFFF) & (bits[j] < 0x7F800000);
+        const D size = t[j] < 0 ? -t[j] : t[j];
+        const I inRange = normal & __builtin_convertvector(size <= MaxArgument, I);
+        const D bound = y[j] * (size * BoundPerUnit + e[j].Slack);
         const F low = __builtin_convertvector(y[j] - bound, F);
         const F high = __builtin_convertvector(y[j] + bound, F);
-        const I sure = inRange[j] & (low == high);
+        const I sure = inRange & (low == high);
         // The formula's own first steps: x <= 0 gives 0 and e = 1 gives x
         // (NaN included), before any logarithm.
         const I nonPositive = x[j] <= 0;
@@ -257,7 +258,8 @@ template <int W, TCurve C>
         F p[Blocks][4], v[N], out[N];
         I done[N], trivial = I{} - 1;
         for (int b = 0; b < Blocks; ++b) {
-            std::memcpy(p[b], pixels + i + W * b, sizeof p[b]);
+            for (int q = 0; q < 4; ++q)
+                std::memcpy(&p[b][q], reinterpret_cast<const float *>(pixels + i + W * b) + W * q, sizeof p[b][q]);
             TDeinterleave<W>::Split(p[b], v[3 * b], v[3 * b + 1], v[3 * b + 2]);
         }
         for (int j = 0; j < N; ++j) {
@@ -296,7 +298,8 @@ template <int W, TCurve C>
                         out[j][l] = ScalarCurve<C>(v[j][l], e[(W * j + l) % 3]);
         for (int b = 0; b < Blocks; ++b) {
             TDeinterleave<W>::Join(out[3 * b], out[3 * b + 1], out[3 * b + 2], p[b]);
-            std::memcpy(pixels + i + W * b, p[b], sizeof p[b]);
+            for (int q = 0; q < 4; ++q)
+                std::memcpy(reinterpret_cast<float *>(pixels + i + W * b) + W * q, &p[b][q], sizeof p[b][q]);
         }
     }
     using F4 = typename TLanes<4>::F;
