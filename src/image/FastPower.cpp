@@ -223,6 +223,25 @@ template <> struct TDeinterleave<4> {
     }
 };
 
+template <> struct TDeinterleave<8> {
+    using F = TLanes<8>::F;
+    [[gnu::always_inline]] static void Split(const F (&p)[4], F &x0, F &x1, F &x2)
+    {
+        x0 = __builtin_shufflevector(p[0], p[1], 0, 1, 2, 4, 5, 6, 8, 9);
+        x1 = __builtin_shufflevector(p[1], p[2], 2, 4, 5, 6, 8, 9, 10, 12);
+        x2 = __builtin_shufflevector(p[2], p[3], 5, 6, 8, 9, 10, 12, 13, 14);
+    }
+    [[gnu::always_inline]] static void Join(const F &o0, const F &o1, const F &o2, F (&p)[4])
+    {
+        p[0] = __builtin_shufflevector(o0, p[0], 0, 1, 2, 11, 3, 4, 5, 15);
+        p[1] = __builtin_shufflevector(__builtin_shufflevector(o0, o1, 6, 7, 8, 8, 9, 10, 11, 11), p[1], 0, 1, 2, 11, 4,
+                                       5, 6, 15);
+        p[2] = __builtin_shufflevector(__builtin_shufflevector(o1, o2, 4, 5, 6, 6, 7, 8, 9, 9), p[2], 0, 1, 2, 11, 4, 5,
+                                       6, 15);
+        p[3] = __builtin_shufflevector(o2, p[3], 2, 3, 4, 11, 5, 6, 7, 15);
+    }
+};
+
 template <int W> [[gnu::always_inline]] inline bool AllLanes(const typename TLanes<W>::I &m)
 {
     uint64_t halves[W / 2];
@@ -329,15 +348,14 @@ template <int W, TCurve C>
 
 #undef FOR_LANES
 
-// One entry point per instruction set, all on four lanes of doubles: eight
-// lanes (AVX-512) were slower, their division and conversions costing more
-// than the wider arithmetic gains; AVX-512 brings twice the registers
-// instead. The arithmetic may fuse products and sums where the processor
-// can: the bound holds either way.
+// One entry point per instruction set: eight lanes of doubles on AVX-512,
+// four elsewhere. The arithmetic may fuse products and sums where the
+// processor can: the bound holds either way.
 template <TCurve C>
-__attribute__((target("avx512f,avx512vl,fma"))) void Run512(TPixelHdr *p, int n, const float (&e)[3], TExposure x)
+__attribute__((target("avx512f,avx512vl,avx512dq,fma"))) void Run512(TPixelHdr *p, int n, const float (&e)[3],
+                                                                     TExposure x)
 {
-    Run<4, C>(p, n, e, x);
+    Run<8, C>(p, n, e, x);
 }
 
 template <TCurve C>
