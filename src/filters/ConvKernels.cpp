@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 // The intrinsics leave the unused half of some operations undefined on
 // purpose, which GCC takes for reads of uninitialised values.
 #pragma GCC diagnostic push
@@ -13,10 +14,13 @@ namespace {
 
 // N floats: N / 4 whole pixels. Helpers take vectors by reference, so no
 // vector crosses a call between code built for different instruction sets.
+// The kernels along a row sum Vectors vectors side by side: independent
+// chains keep the adder busy; AVX-512's 32 registers hold eight.
 template <int N> struct TWide {
     typedef float Lanes __attribute__((vector_size(4 * N)));
     typedef int32_t Mask __attribute__((vector_size(4 * N)));
     static constexpr int Pixels = N / 4;
+    static constexpr int Vectors = N == 16 ? 8 : 4;
 };
 
 #define LANE_INLINE inline __attribute__((always_inline))
@@ -62,40 +66,90 @@ LANE_INLINE void FinishSingles(int i, int n, float divisor, float offset, const 
     }
 }
 
+// The vector of the pixels from S on in a, followed by b's; b starts at a's
+// last pixel when Tail is set.
+template <int S, bool Tail, class V, size_t... L>
+LANE_INLINE void ShiftBy(const V &a, const V &b, V &out, std::index_sequence<L...>)
+{
+    constexpr int N = sizeof(V) / sizeof(float);
+    out = __builtin_shufflevector(a, b, (4 * S + int(L) + (Tail && 4 * S + int(L) >= N ? 4 : 0))...);
+}
+
+// Tap S of a group: the loaded vectors v shifted by S pixels.
+template <int N, int S>
+LANE_INLINE void AddShifted(const typename TWide<N>::Lanes (&v)[TWide<N>::Vectors + 1], float wk,
+                            typename TWide<N>::Lanes (&a)[TWide<N>::Vectors])
+{
+    using V = typename TWide<N>::Lanes;
+    constexpr int A = TWide<N>::Vectors;
+    using Lanes = std::make_index_sequence<N>;
+    if constexpr (S == 0) {
+        for (int m = 0; m < A; ++m)
+            a[m] += wk * v[m];
+    } else {
+        V u[A];
+        for (int m = 0; m + 1 < A; ++m)
+            ShiftBy<S, false>(v[m], v[m + 1], u[m], Lanes{});
+        ShiftBy<S, true>(v[A - 1], v[A], u[A - 1], Lanes{});
+        for (int m = 0; m < A; ++m)
+            a[m] += wk * u[m];
+    }
+}
+
+template <int N, int... S>
+LANE_INLINE void AddGroup(const typename TWide<N>::Lanes (&v)[TWide<N>::Vectors + 1], const float *w,
+                          typename TWide<N>::Lanes (&a)[TWide<N>::Vectors], std::integer_sequence<int, S...>)
+{
+    (AddShifted<N, S>(v, w[S], a), ...);
+}
+
+// Taps [0, count) along a row into the sums of the vectors at src, src + P,
+// ..., in tap order. On AVX-512 (four pixels a vector) four taps in a row
+// read the vectors once and shift them by whole pixels, in place of loads
+// that mostly straddle two cache lines; the last vector is read from one
+// pixel early, so no load reaches past the last pixel a tap uses. The
+// shifts cross AVX2's 128-bit halves, which costs more than the loads.
+template <int N>
+LANE_INLINE void AddTaps(const TPixelHdr *src, const float *w, int count,
+                         typename TWide<N>::Lanes (&a)[TWide<N>::Vectors])
+{
+    using V = typename TWide<N>::Lanes;
+    constexpr int P = TWide<N>::Pixels, A = TWide<N>::Vectors;
+    int k = 0;
+    if constexpr (P == 4)
+        for (; k + P <= count; k += P) {
+            V v[A + 1];
+            for (int m = 0; m < A; ++m)
+                Load(v[m], src + k + m * P);
+            Load(v[A], src + k + A * P - 1);
+            AddGroup<N>(v, w + k, a, std::make_integer_sequence<int, P>{});
+        }
+    for (; k < count; ++k)
+        for (int m = 0; m < A; ++m) {
+            V v;
+            Load(v, src + k + m * P);
+            a[m] += w[k] * v;
+        }
+}
+
 template <int N>
 LANE_INLINE void AlongRow(const TPixelHdr *src, TTaps taps, int n, float divisor, float offset, const TPixelHdr *alpha,
                           TPixelHdr *out)
 {
     using V = typename TWide<N>::Lanes;
-    constexpr int P = TWide<N>::Pixels;
-    const float *w = taps.W;
+    constexpr int P = TWide<N>::Pixels, A = TWide<N>::Vectors;
     int i = 0;
-    // Four vectors at a time: four independent chains keep the adder busy.
-    for (; i + 4 * P <= n; i += 4 * P) {
-        V a0{}, a1{}, a2{}, a3{};
-        for (int k = 0; k < taps.Count; ++k) {
-            const float wk = w[k];
-            const TPixelHdr *s = src + i + k;
-            V v0, v1, v2, v3;
-            Load(v0, s);
-            Load(v1, s + P);
-            Load(v2, s + 2 * P);
-            Load(v3, s + 3 * P);
-            a0 += wk * v0;
-            a1 += wk * v1;
-            a2 += wk * v2;
-            a3 += wk * v3;
-        }
-        Finish<N>(a0, divisor, offset, alpha + i, out + i);
-        Finish<N>(a1, divisor, offset, alpha + i + P, out + i + P);
-        Finish<N>(a2, divisor, offset, alpha + i + 2 * P, out + i + 2 * P);
-        Finish<N>(a3, divisor, offset, alpha + i + 3 * P, out + i + 3 * P);
+    for (; i + A * P <= n; i += A * P) {
+        V a[A] = {};
+        AddTaps<N>(src + i, taps.W, taps.Count, a);
+        for (int m = 0; m < A; ++m)
+            Finish<N>(a[m], divisor, offset, alpha + i + m * P, out + i + m * P);
     }
     FinishSingles(i, n, divisor, offset, alpha, out, [&](typename TWide<4>::Lanes &s, int q) {
         for (int k = 0; k < taps.Count; ++k) {
             typename TWide<4>::Lanes v;
             Load(v, src + q + k);
-            s += w[k] * v;
+            s += taps.W[k] * v;
         }
     });
 }
@@ -193,31 +247,14 @@ LANE_INLINE void OverRows(const TPixelHdr *const *rows, const TTaps *taps, int r
                           float offset, const TPixelHdr *alpha, TPixelHdr *out)
 {
     using V = typename TWide<N>::Lanes;
-    constexpr int P = TWide<N>::Pixels;
+    constexpr int P = TWide<N>::Pixels, A = TWide<N>::Vectors;
     int i = 0;
-    for (; i + 4 * P <= n; i += 4 * P) {
-        V a0{}, a1{}, a2{}, a3{};
-        for (int j = 0; j < rowCount; ++j) {
-            const float *w = taps[j].W;
-            const TPixelHdr *row = rows[j] + i;
-            for (int k = 0; k < taps[j].Count; ++k) {
-                const float wk = w[k];
-                const TPixelHdr *s = row + k;
-                V v0, v1, v2, v3;
-                Load(v0, s);
-                Load(v1, s + P);
-                Load(v2, s + 2 * P);
-                Load(v3, s + 3 * P);
-                a0 += wk * v0;
-                a1 += wk * v1;
-                a2 += wk * v2;
-                a3 += wk * v3;
-            }
-        }
-        Finish<N>(a0, divisor, offset, alpha + i, out + i);
-        Finish<N>(a1, divisor, offset, alpha + i + P, out + i + P);
-        Finish<N>(a2, divisor, offset, alpha + i + 2 * P, out + i + 2 * P);
-        Finish<N>(a3, divisor, offset, alpha + i + 3 * P, out + i + 3 * P);
+    for (; i + A * P <= n; i += A * P) {
+        V a[A] = {};
+        for (int j = 0; j < rowCount; ++j)
+            AddTaps<N>(rows[j] + i, taps[j].W, taps[j].Count, a);
+        for (int m = 0; m < A; ++m)
+            Finish<N>(a[m], divisor, offset, alpha + i + m * P, out + i + m * P);
     }
     FinishSingles(i, n, divisor, offset, alpha, out, [&](typename TWide<4>::Lanes &s, int q) {
         for (int j = 0; j < rowCount; ++j)
