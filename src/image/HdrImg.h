@@ -379,15 +379,93 @@ private:
 };
 
 // The interpolation kernels of filters 2..9 (x is taken as |x|; 0 at and
-// beyond the support). The resizer shares them.
-float KernelBilinear(float x);
-float KernelHermite(float x);
-float KernelBell(float x);
-float KernelBicubic(float x);
-float KernelBSpline(float x);
-float KernelLagrange(float x);
-float KernelMitchell(float x);
-float KernelLanczos(float x);
+// beyond the support). The resizer shares them; inline, so that the loops
+// of the rotation and the resizer compute their weights without calls.
+namespace hdr_kernel_detail {
+constexpr float LanczosP = 3.1416f;
+
+inline float LanczosSinc(float t)
+{
+    const float a = t * LanczosP;
+    return std::sin(a) / a;
+}
+} // namespace hdr_kernel_detail
+
+inline float KernelBilinear(float x)
+{
+    x = std::fabs(x);
+    return x < 1 ? 1 - x : 0;
+}
+
+inline float KernelHermite(float x)
+{
+    x = std::fabs(x);
+    return x < 1 ? (2 * x - 3) * x * x + 1 : 0;
+}
+
+inline float KernelBell(float x)
+{
+    x = std::fabs(x);
+    if (x < 0.5f)
+        return 0.75f - x * x;
+    if (x < 1.5f) {
+        const float t = x - 1.5f;
+        return 0.5f * t * t;
+    }
+    return 0;
+}
+
+inline float KernelBicubic(float x)
+{
+    x = std::fabs(x);
+    if (x < 1)
+        return (x * x - x - 1) * (x - 1);
+    if (x < 2)
+        return -(x - 2) * (x - 2) * (x - 1);
+    return 0;
+}
+
+inline float KernelBSpline(float x)
+{
+    x = std::fabs(x);
+    if (x < 1)
+        return x * x * x / 2 - x * x + 2.0f / 3.0f;
+    if (x < 2) {
+        const float t = 2 - x;
+        return t * t * t / 6;
+    }
+    return 0;
+}
+
+inline float KernelLagrange(float x)
+{
+    x = std::fabs(x);
+    if (x < 1)
+        return (x - 1) * (x + 1) * (x - 2) / 2;
+    if (x < 2)
+        return -(x - 1) * (x - 2) * (x - 3) / 6;
+    return 0;
+}
+
+inline float KernelMitchell(float x)
+{
+    x = std::fabs(x);
+    if (x < 1)
+        return 7 * x * x * x / 6 - 2 * x * x + 8.0f / 9.0f;
+    if (x < 2)
+        return 2 * x * x - 10 * x / 3 - 7 * x * x * x / 18 + 16.0f / 9.0f;
+    return 0;
+}
+
+inline float KernelLanczos(float x)
+{
+    x = std::fabs(x);
+    if (x == 0)
+        return 1;
+    if (x < 3)
+        return hdr_kernel_detail::LanczosSinc(x) * hdr_kernel_detail::LanczosSinc(x / hdr_kernel_detail::LanczosP);
+    return 0;
+}
 
 // Weight function of filters 2..9 (identity 0 outside) and its radius.
 float FilterKernel(int filter, float x);
