@@ -276,6 +276,8 @@ template <int W, TCurve C>
     for (; i + W * Blocks <= count; i += W * Blocks) {
         F p[Blocks][4], v[N], out[N];
         I done[N], trivial = I{} - 1;
+        // A vector at a time, in and out: a whole block copied at once goes
+        // through the stack, and reading its vectors back stalls.
         for (int b = 0; b < Blocks; ++b) {
             for (int q = 0; q < 4; ++q)
                 std::memcpy(&p[b][q], reinterpret_cast<const float *>(pixels + i + W * b) + W * q, sizeof p[b][q]);
@@ -352,8 +354,7 @@ template <int W, TCurve C>
 // four elsewhere. The arithmetic may fuse products and sums where the
 // processor can: the bound holds either way.
 template <TCurve C>
-__attribute__((target("avx512f,avx512vl,avx512dq,fma"))) void Run512(TPixelHdr *p, int n, const float (&e)[3],
-                                                                     TExposure x)
+__attribute__((target("avx512f,avx512vl,fma"))) void Run512(TPixelHdr *p, int n, const float (&e)[3], TExposure x)
 {
     Run<8, C>(p, n, e, x);
 }
