@@ -4,16 +4,16 @@
 //
 // PowerPositive(x, e) is float(exp(log(double(x)) * double(e))): two calls
 // of the C library per value. Here the same double expression is
-// approximated with polynomials, four lanes at a time, to within a bound
-// far below a float's spacing, and the float nearest to it is taken only
-// when every double inside the bound rounds to that same float; the library
-// result lies inside the bound, so it rounds there too. The few values too
-// close to the middle between two floats, and the ones outside the
-// polynomials' range (zero and subnormal inputs, infinities, NaN, powers
-// beyond the double range), take the scalar formula itself. Runs on the
-// widest vectors the processor has (VectorSet(), filters/ConvKernels.h:
-// AVX-512, AVX2 with fused multiply-add, else SSE2); every set gives the
-// formula's bits.
+// approximated with polynomials, eight lanes at a time on AVX-512 and four
+// elsewhere, to within a bound far below a float's spacing, and the float
+// nearest to it is taken only when every double inside the bound rounds to
+// that same float; the library result lies inside the bound, so it rounds
+// there too. The few values too close to the middle between two floats, and
+// the ones outside the polynomials' range (zero and subnormal inputs,
+// infinities, NaN, powers beyond the double range), take the scalar formula
+// itself. Runs on the widest vectors the processor has (VectorSet(),
+// filters/ConvKernels.h: AVX-512, AVX2 with fused multiply-add, else SSE2);
+// every set gives the formula's bits.
 #pragma once
 
 #include "image/HdrImg.h"
