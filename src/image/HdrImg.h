@@ -379,8 +379,8 @@ private:
 };
 
 // The interpolation kernels of filters 2..9 (x is taken as |x|; 0 at and
-// beyond the support). The resizer shares them; inline, so that the loops
-// of the rotation and the resizer compute their weights without calls.
+// beyond the support). The resizer shares them; inline, so that the
+// rotation's batch sampler computes its weights without a call per tap.
 namespace hdr_kernel_detail {
 constexpr float LanczosP = 3.1416f;
 
